@@ -1,0 +1,32 @@
+# One INTERFACE target carries warnings and strictness for every target of the project.
+add_library(tresolin_options INTERFACE)
+target_compile_options(tresolin_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                       -Wno-sign-conversion)
+target_include_directories(tresolin_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(TRESOLIN_WERROR)
+  target_compile_options(tresolin_options INTERFACE -Werror)
+endif()
+if(TRESOLIN_SANITIZE)
+  target_compile_options(tresolin_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=all)
+  target_link_options(tresolin_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...])
+# Adds one GoogleTest program to CTest. GUI tests run Qt on the offscreen platform.
+function(tresolin_add_test name)
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(labels ${T_LABELS})
+  set(env "")
+  if(T_GUI)
+    list(APPEND labels gui)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")
+endfunction()

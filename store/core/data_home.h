@@ -1,0 +1,73 @@
+// The folder that holds `daten`, and the names of every data file below it. File names have one
+// canonical spelling; a file or folder on disk whose name differs only in letter case (data
+// copied from an old FAT disk) is found and used instead.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/core/file_system.h"
+
+namespace tresolin {
+
+class DataHome {
+ public:
+  DataHome(std::filesystem::path root, FileSystem& fs) : root_(std::move(root)), fs_(&fs) {}
+
+  const std::filesystem::path& root() const { return root_; }
+  FileSystem& fs() const { return *fs_; }
+
+  // The path on disk of a data file given by its canonical relative name ("daten/kurse/kurs5"):
+  // every component that exists in another letter case is taken as it exists.
+  std::filesystem::path Resolve(std::string_view relative) const;
+
+ private:
+  std::filesystem::path root_;
+  FileSystem* fs_;
+};
+
+namespace files {
+inline constexpr std::string_view kDaten = "daten";
+inline constexpr std::string_view kKurseDir = "daten/kurse";
+inline constexpr std::string_view kDepotsDir = "daten/depots";
+inline constexpr std::string_view kPapiereDat = "daten/kurse/papiere.dat";
+inline constexpr std::string_view kPapiereNum = "daten/kurse/papiere.num";
+inline constexpr std::string_view kDepotsDat = "daten/depots/depots.dat";
+inline constexpr std::string_view kKugrabesDat = "daten/kugrabes.dat";
+inline constexpr std::string_view kBtxBesNaDat = "daten/BTXBESNA.DAT";
+inline constexpr std::string_view kFehlkursTmp = "daten/fehlkurs.tmp";
+inline constexpr std::string_view kNeuordDat = "daten/kurse/neuord.dat";
+inline constexpr std::string_view kNeupapiDat = "daten/kurse/neupapi.dat";
+
+std::string PriceFile(int nummer);      // daten/kurse/kurs<n>
+std::string DepotFile(int nummer);      // daten/depots/DEPOT.<n>
+std::string BtxKursFile(int nummer);    // daten/BTXBESKU.<n>
+std::string BtxDatumFile(int nummer);   // daten/BTXBESDA.<n>
+}  // namespace files
+
+// Where the data home and the profile are, from the process environment.
+struct Environment {
+  std::optional<std::string> tresolin_home;    // TRESOLIN_HOME
+  std::optional<std::string> xdg_data_home;    // XDG_DATA_HOME
+  std::optional<std::string> xdg_config_home;  // XDG_CONFIG_HOME
+  std::optional<std::string> home;             // HOME
+  std::filesystem::path current_directory;
+};
+Environment ReadProcessEnvironment();
+
+// TRESOLIN_HOME when set; otherwise the current directory when it holds a `daten` folder (in any
+// letter case); otherwise the per-user data folder.
+std::filesystem::path LocateDataHome(const Environment& env, FileSystem& fs);
+// $XDG_CONFIG_HOME/tresolin/tresolin.INI (default ~/.config/tresolin/tresolin.INI).
+std::filesystem::path ProfilePath(const Environment& env);
+
+// Creates the data home and `daten`, `daten/kurse`, `daten/depots` where missing.
+void CreateDataFolders(const DataHome& home);
+
+// Start-up's file side: the central data files are created when missing (BTXBESNA.DAT with its
+// reserved record, depots.dat, kugrabes.dat, and the master files).
+void EnsureCentralFiles(const DataHome& home);
+
+}  // namespace tresolin

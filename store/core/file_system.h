@@ -1,0 +1,106 @@
+// The file layer every data file goes through. Writes are made of small steps (create a temporary
+// file, write, flush, close, rename, flush the folder) so that tests can make any step fail and
+// check that a data file is always either entirely old or entirely new.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tresolin {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+struct FileStat {
+  bool exists = false;
+  bool is_directory = false;
+  std::uint64_t size = 0;
+};
+
+class FileSystem {
+ public:
+  using Handle = int;
+  virtual ~FileSystem() = default;
+
+  // Reading. Stat never throws for a missing entry; the others throw IoError.
+  virtual FileStat Stat(const std::filesystem::path& path) = 0;
+  virtual std::vector<std::string> ListDirectory(const std::filesystem::path& dir) = 0;
+  virtual Handle OpenRead(const std::filesystem::path& path) = 0;
+  virtual std::uint64_t Size(Handle h, const std::filesystem::path& path) = 0;
+  // Reads exactly count bytes at offset; a short read is a read error.
+  virtual void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
+                      std::size_t count) = 0;
+
+  // Writing steps.
+  virtual Handle CreateNew(const std::filesystem::path& path) = 0;  // fails when it exists
+  virtual void Write(Handle h, const std::filesystem::path& path, ByteView data) = 0;
+  virtual void Sync(Handle h, const std::filesystem::path& path) = 0;
+  virtual void Close(Handle h) = 0;  // never throws
+  virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual void Remove(const std::filesystem::path& path) = 0;
+  virtual void SyncDirectory(const std::filesystem::path& dir) = 0;
+  virtual void CreateDirectory(const std::filesystem::path& dir) = 0;
+};
+
+// The real file system (POSIX calls).
+class PosixFileSystem : public FileSystem {
+ public:
+  FileStat Stat(const std::filesystem::path& path) override;
+  std::vector<std::string> ListDirectory(const std::filesystem::path& dir) override;
+  Handle OpenRead(const std::filesystem::path& path) override;
+  std::uint64_t Size(Handle h, const std::filesystem::path& path) override;
+  void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
+              std::size_t count) override;
+  Handle CreateNew(const std::filesystem::path& path) override;
+  void Write(Handle h, const std::filesystem::path& path, ByteView data) override;
+  void Sync(Handle h, const std::filesystem::path& path) override;
+  void Close(Handle h) override;
+  void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  void Remove(const std::filesystem::path& path) override;
+  void SyncDirectory(const std::filesystem::path& dir) override;
+  void CreateDirectory(const std::filesystem::path& dir) override;
+};
+
+// Closes a read handle when it goes out of scope.
+class ReadHandle {
+ public:
+  ReadHandle(FileSystem& fs, const std::filesystem::path& path);
+  ~ReadHandle();
+  ReadHandle(const ReadHandle&) = delete;
+  ReadHandle& operator=(const ReadHandle&) = delete;
+
+  std::uint64_t Size();
+  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count);
+
+ private:
+  FileSystem& fs_;
+  std::filesystem::path path_;
+  FileSystem::Handle handle_;
+};
+
+// The whole content of a file.
+Bytes ReadWholeFile(FileSystem& fs, const std::filesystem::path& path);
+
+struct FileContent {
+  std::filesystem::path path;
+  Bytes bytes;
+};
+
+// Replaces (or creates) each file atomically: the new content goes completely into a temporary
+// file in the same folder, is flushed, and is renamed over the old file; each folder is flushed
+// once at the end. A failure at any step leaves every file either as before or as after.
+void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files);
+void ReplaceFile(FileSystem& fs, const std::filesystem::path& path, ByteView bytes);
+
+// Renames and removes, each followed by a flush of the folder.
+void RenameDurably(FileSystem& fs, const std::filesystem::path& from, const std::filesystem::path& to);
+void RemoveDurably(FileSystem& fs, const std::filesystem::path& path);
+
+// The temporary name ReplaceFiles writes to before renaming; never a data file name.
+std::filesystem::path TemporaryNameFor(const std::filesystem::path& path);
+
+}  // namespace tresolin

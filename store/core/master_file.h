@@ -1,0 +1,47 @@
+// The master file of watched securities (papiere.dat, in the user's order) and the number file
+// (papiere.num: record n holds the name of security n, empty for a free number).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/core/data_home.h"
+#include "store/core/papier_record.h"
+
+namespace tresolin {
+
+inline constexpr std::uint32_t kMaxSecurities = 10000;
+inline constexpr std::size_t kNumRecordSize = 26;
+
+struct FoundSecurity {
+  std::uint32_t index;
+  PapierRecord record;
+};
+
+std::uint32_t CountSecurities(const DataHome& home);
+PapierRecord ReadSecurity(const DataHome& home, std::uint32_t index);
+std::vector<PapierRecord> ReadAllSecurities(const DataHome& home);
+std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
+std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
+std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name);
+std::int32_t AllocateNummer(const DataHome& home);
+std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record);
+void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierRecord& record);
+void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name);
+void FreeNummer(const DataHome& home, std::int32_t nummer);
+// When papiere.dat does not exist: creates it empty and empties papiere.num. True when created.
+bool EnsureMasterFiles(const DataHome& home);
+
+// Creating a security after the caller's checks: allocate the number, create the empty price
+// file, append the record, enter the name. Returns the record with its `Nummer`.
+PapierRecord CreateSecurity(const DataHome& home, PapierRecord record);
+// Changing a security: rewrite the record (keeping its `Nummer`) and its name entry.
+void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord record);
+
+// The checks before creating: a name in use, or the limit of 10000 reached.
+enum class NewSecurityCheck { kOk, kDuplicateName, kTooMany };
+NewSecurityCheck CheckNewSecurity(const DataHome& home, const std::string& name);
+
+}  // namespace tresolin

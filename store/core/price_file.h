@@ -1,0 +1,54 @@
+// Price files (daten/kurse/kurs<n>): one 12-byte record per date, in ascending date order, every
+// price above 0. StorePrices is the only code that changes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "store/core/data_home.h"
+#include "store/core/datum.h"
+
+namespace tresolin {
+
+struct KursRecord {
+  static constexpr std::size_t kSize = 12;
+  double Kurs = 0.0;
+  ::tresolin::Datum Datum;
+
+  friend bool operator==(const KursRecord&, const KursRecord&) = default;
+};
+
+void EncodeKursRecord(const KursRecord& r, std::uint8_t* out);
+KursRecord DecodeKursRecord(const std::uint8_t* in);
+
+// One price handed to the batch writer: Kurs > 0 stores, exactly -1.0 deletes the price of that
+// date, anything else does nothing.
+struct PriceEntry {
+  std::int16_t Nummer = 0;
+  double Kurs = 0.0;
+  ::tresolin::Datum Datum;
+};
+
+std::string PriceFileName(int nummer);
+void CreatePriceFile(const DataHome& home, int nummer);
+void DeletePriceFile(const DataHome& home, int nummer);
+std::uint32_t PriceCount(const DataHome& home, int nummer);
+KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index);
+std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer);
+std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer);  // none for an empty file
+std::optional<KursRecord> LastPrice(const DataHome& home, int nummer);
+// Binary search for exactly that date.
+std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum);
+
+// Merges the entries into the price files with the result of applying them one by one in list
+// order. Each touched file is read once and written once (atomically).
+void StorePrices(const DataHome& home, std::span<const PriceEntry> entries);
+
+// Applies entries of one security to the bytes of its price file in memory, as StorePrices does.
+void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries);
+
+}  // namespace tresolin

@@ -1,0 +1,30 @@
+// Text helpers shared by the whole program: fixed-width padding, column cuts of captured lines,
+// the number text forms of input and output, and Windows-1252 conversion for the boundary.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tresolin {
+
+std::string BlankString(int n);
+// The end - start characters of line from position start; characters beyond the line are absent.
+std::string ColumnText(std::string_view line, int start, int end);
+
+// Fixed notation with two decimals, right-aligned in width and cut after width characters.
+std::string FormatFixed2(double value, int width);
+inline constexpr std::string_view kNoNumberText = "----.--";
+
+// The number input rule: the first "," becomes "."; then leading blanks, optional sign, digits,
+// optional decimal point and fraction, optional exponent, and nothing else.
+std::optional<double> ParseNumber(std::string_view text);
+// Leading blanks, optional sign, decimal digits; nothing else. Empty is invalid.
+std::optional<long> ParseInteger(std::string_view text);
+
+// Windows-1252 bytes of the data files <-> UTF-8 at the program's edges.
+std::string Cp1252ToUtf8(std::string_view bytes);
+// None when the text holds a character that Windows-1252 cannot represent or is not UTF-8.
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
+
+}  // namespace tresolin
