@@ -1,0 +1,126 @@
+#include "store/core/data_home.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "store/core/byte_codec.h"
+#include "store/core/io_error.h"
+#include "store/core/master_file.h"
+#include "store/core/record_file.h"
+
+namespace tresolin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The reserved first record of BTXBESNA.DAT: nothing reads it, so it only names its purpose.
+constexpr std::size_t kBtxNameRecordSize = 41;
+
+}  // namespace
+
+fs::path DataHome::Resolve(std::string_view relative) const {
+  fs::path current = root_;
+  bool exists = true;  // once a component is missing, the rest keep their canonical spelling
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    std::string_view part = relative.substr(start, slash - start);
+    start = slash + 1;
+    if (part.empty()) continue;
+    fs::path exact = current / std::string(part);
+    if (exists && !fs_->Stat(exact).exists) {
+      bool found = false;
+      FileStat dir = fs_->Stat(current);
+      if (dir.is_directory) {
+        for (const std::string& name : fs_->ListDirectory(current)) {
+          if (SameIgnoringAsciiCase(name, part)) {
+            current /= name;
+            found = true;
+            break;
+          }
+        }
+      }
+      if (found) continue;
+      exists = false;
+    }
+    current = exact;
+  }
+  return current;
+}
+
+namespace files {
+std::string PriceFile(int nummer) { return "daten/kurse/kurs" + std::to_string(nummer); }
+std::string DepotFile(int nummer) { return "daten/depots/DEPOT." + std::to_string(nummer); }
+std::string BtxKursFile(int nummer) { return "daten/BTXBESKU." + std::to_string(nummer); }
+std::string BtxDatumFile(int nummer) { return "daten/BTXBESDA." + std::to_string(nummer); }
+}  // namespace files
+
+Environment ReadProcessEnvironment() {
+  auto get = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return std::nullopt;
+    return std::string(v);
+  };
+  Environment env;
+  env.tresolin_home = get("TRESOLIN_HOME");
+  env.xdg_data_home = get("XDG_DATA_HOME");
+  env.xdg_config_home = get("XDG_CONFIG_HOME");
+  env.home = get("HOME");
+  std::error_code ec;
+  env.current_directory = fs::current_path(ec);
+  return env;
+}
+
+fs::path LocateDataHome(const Environment& env, FileSystem& fs) {
+  if (env.tresolin_home) return fs::path(*env.tresolin_home);
+  if (!env.current_directory.empty()) {
+    DataHome here(env.current_directory, fs);
+    if (fs.Stat(here.Resolve(files::kDaten)).is_directory) return env.current_directory;
+  }
+  if (env.xdg_data_home) return fs::path(*env.xdg_data_home) / "tresolin";
+  return fs::path(env.home.value_or(".")) / ".local" / "share" / "tresolin";
+}
+
+fs::path ProfilePath(const Environment& env) {
+  fs::path config = env.xdg_config_home ? fs::path(*env.xdg_config_home)
+                                        : fs::path(env.home.value_or(".")) / ".config";
+  return config / "tresolin" / "tresolin.INI";
+}
+
+void CreateDataFolders(const DataHome& home) {
+  FileSystem& fs = home.fs();
+  // The home itself may be several levels deep (~/.local/share/tresolin on a fresh account).
+  fs::path partial;
+  for (const fs::path& part : home.root()) {
+    partial /= part;
+    if (!fs.Stat(partial).exists) fs.CreateDirectory(partial);
+  }
+  for (std::string_view dir : {files::kDaten, files::kKurseDir, files::kDepotsDir}) {
+    fs::path path = home.Resolve(dir);
+    if (!fs.Stat(path).is_directory) fs.CreateDirectory(path);
+  }
+}
+
+void EnsureCentralFiles(const DataHome& home) {
+  Bytes reserved(kBtxNameRecordSize, 0);
+  ByteWriter(reserved.data(), reserved.size()).FixedString("Tresolin", kBtxNameRecordSize);
+  CreateIfMissing(home, files::kBtxBesNaDat, reserved);
+  CreateIfMissing(home, files::kDepotsDat, {});
+  CreateIfMissing(home, files::kKugrabesDat, {});
+  EnsureMasterFiles(home);
+}
+
+}  // namespace tresolin

@@ -1,0 +1,205 @@
+#include "store/core/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "store/core/io_error.h"
+
+namespace tresolin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A missing file whose folder is missing too is "path not found", as the classic numbers have it.
+[[noreturn]] void Fail(int err, const fs::path& path, const char* operation, bool writing) {
+  int code = IoErrorCodeFromErrno(err, writing);
+  if (code == kFileNotFound) {
+    struct stat st {};
+    fs::path parent = path.parent_path();
+    if (!parent.empty() && (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) code = kPathNotFound;
+  }
+  throw IoError(code, path.string(), operation, std::strerror(err));
+}
+
+}  // namespace
+
+FileStat PosixFileSystem::Stat(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, S_ISDIR(st.st_mode), static_cast<std::uint64_t>(st.st_size)};
+}
+
+std::vector<std::string> PosixFileSystem::ListDirectory(const fs::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) Fail(errno, dir, "list", false);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return names;
+}
+
+FileSystem::Handle PosixFileSystem::OpenRead(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, path, "open", false);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(EISDIR, path, "open", false);
+  }
+  return fd;
+}
+
+std::uint64_t PosixFileSystem::Size(Handle h, const fs::path& path) {
+  struct stat st {};
+  if (::fstat(h, &st) != 0) Fail(errno, path, "stat", false);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void PosixFileSystem::ReadAt(Handle h, const fs::path& path, std::uint64_t offset, std::uint8_t* out,
+                             std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::pread(h, out, count, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, path, "read", false);
+    }
+    if (n == 0) throw IoError(kReadError, path.string(), "read", "unexpected end of file");
+    out += n;
+    offset += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+FileSystem::Handle PosixFileSystem::CreateNew(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail(errno, path, "create", true);
+  return fd;
+}
+
+void PosixFileSystem::Write(Handle h, const fs::path& path, ByteView data) {
+  const std::uint8_t* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(h, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, path, "write", true);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void PosixFileSystem::Sync(Handle h, const fs::path& path) {
+  if (::fsync(h) != 0) Fail(errno, path, "flush", true);
+}
+
+void PosixFileSystem::Close(Handle h) { ::close(h); }
+
+void PosixFileSystem::Rename(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, to, "rename", true);
+}
+
+void PosixFileSystem::Remove(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0) Fail(errno, path, "delete", true);
+}
+
+void PosixFileSystem::SyncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, dir, "flush folder", true);
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // Some file systems cannot flush a folder; the rename itself is what makes the change atomic.
+  if (rc != 0 && err != EINVAL && err != EBADF) Fail(err, dir, "flush folder", true);
+}
+
+void PosixFileSystem::CreateDirectory(const fs::path& dir) {
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) Fail(errno, dir, "create folder", true);
+}
+
+ReadHandle::ReadHandle(FileSystem& fs, const fs::path& path) : fs_(fs), path_(path), handle_(fs.OpenRead(path)) {}
+ReadHandle::~ReadHandle() { fs_.Close(handle_); }
+std::uint64_t ReadHandle::Size() { return fs_.Size(handle_, path_); }
+void ReadHandle::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+  fs_.ReadAt(handle_, path_, offset, out, count);
+}
+
+Bytes ReadWholeFile(FileSystem& fs, const fs::path& path) {
+  ReadHandle h(fs, path);
+  std::uint64_t size = h.Size();
+  Bytes bytes(static_cast<std::size_t>(size));
+  if (size > 0) h.ReadAt(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+fs::path TemporaryNameFor(const fs::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".tresolin-new");
+}
+
+void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
+  std::vector<fs::path> temps;
+  auto cleanup = [&] {
+    for (const fs::path& t : temps) {
+      try {
+        fs.Remove(t);
+      } catch (...) {
+        // Already renamed, or the disk is gone: nothing more to do.
+      }
+    }
+  };
+  try {
+    for (const FileContent& f : files) {
+      fs::path temp = TemporaryNameFor(f.path);
+      if (fs.Stat(temp).exists) fs.Remove(temp);  // left behind by an earlier crash
+      FileSystem::Handle h = fs.CreateNew(temp);
+      temps.push_back(temp);
+      try {
+        if (!f.bytes.empty()) fs.Write(h, temp, f.bytes);
+        fs.Sync(h, temp);
+      } catch (...) {
+        fs.Close(h);
+        throw;
+      }
+      fs.Close(h);
+    }
+    std::set<fs::path> dirs;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      fs.Rename(temps[i], files[i].path);
+      dirs.insert(files[i].path.parent_path());
+    }
+    temps.clear();
+    for (const fs::path& d : dirs) fs.SyncDirectory(d);
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+}
+
+void ReplaceFile(FileSystem& fs, const fs::path& path, ByteView bytes) {
+  FileContent c{path, Bytes(bytes.begin(), bytes.end())};
+  ReplaceFiles(fs, std::span<const FileContent>(&c, 1));
+}
+
+void RenameDurably(FileSystem& fs, const fs::path& from, const fs::path& to) {
+  fs.Rename(from, to);
+  fs.SyncDirectory(to.parent_path());
+  if (from.parent_path() != to.parent_path()) fs.SyncDirectory(from.parent_path());
+}
+
+void RemoveDurably(FileSystem& fs, const fs::path& path) {
+  fs.Remove(path);
+  fs.SyncDirectory(path.parent_path());
+}
+
+}  // namespace tresolin

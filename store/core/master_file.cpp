@@ -1,0 +1,131 @@
+#include "store/core/master_file.h"
+
+#include "store/core/byte_codec.h"
+#include "store/core/price_file.h"
+#include "store/core/record_file.h"
+
+namespace tresolin {
+
+namespace {
+
+Bytes Encode(const PapierRecord& r) {
+  Bytes b(PapierRecord::kSize);
+  EncodePapierRecord(r, b.data());
+  return b;
+}
+
+PapierRecord Decode(const DataHome& home, const Bytes& b, const std::uint8_t* at) {
+  (void)b;
+  try {
+    return DecodePapierRecord(at);
+  } catch (const RecordDecodeError& e) {
+    throw IoError(kReadError, home.Resolve(files::kPapiereDat).string(), "read", e.what());
+  }
+}
+
+std::string NumName(const std::uint8_t* at) {
+  const auto* begin = reinterpret_cast<const char*>(at);
+  std::size_t n = 0;
+  while (n < kNumRecordSize && begin[n] != '\0') ++n;
+  return std::string(begin, n);
+}
+
+}  // namespace
+
+std::uint32_t CountSecurities(const DataHome& home) {
+  return RecordCount(home, files::kPapiereDat, PapierRecord::kSize);
+}
+
+PapierRecord ReadSecurity(const DataHome& home, std::uint32_t index) {
+  Bytes b = ReadRecordAt(home, files::kPapiereDat, index, PapierRecord::kSize);
+  return Decode(home, b, b.data());
+}
+
+std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
+  return ReadAllRecords<PapierRecord>(home, files::kPapiereDat, PapierRecord::kSize, DecodePapierRecord);
+}
+
+std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name) {
+  Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize) {
+    // Compare the name field first; only the match is decoded in full.
+    if (NumName(b.data() + off) != name) continue;
+    return FoundSecurity{static_cast<std::uint32_t>(off / PapierRecord::kSize), Decode(home, b, b.data() + off)};
+  }
+  return std::nullopt;
+}
+
+std::string SecurityName(const DataHome& home, std::int32_t nummer) {
+  if (nummer < 0) return {};
+  std::uint32_t count = RecordCount(home, files::kPapiereNum, kNumRecordSize);
+  if (static_cast<std::uint32_t>(nummer) >= count) return {};
+  Bytes b = ReadRecordAt(home, files::kPapiereNum, static_cast<std::uint32_t>(nummer), kNumRecordSize);
+  return NumName(b.data());
+}
+
+std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name) {
+  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  for (std::size_t off = 0; off < b.size(); off += kNumRecordSize) {
+    if (NumName(b.data() + off) == name) return static_cast<std::int32_t>(off / kNumRecordSize);
+  }
+  return std::nullopt;
+}
+
+std::int32_t AllocateNummer(const DataHome& home) {
+  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  for (std::size_t off = 0; off < b.size(); off += kNumRecordSize) {
+    if (b[off] == 0) return static_cast<std::int32_t>(off / kNumRecordSize);
+  }
+  return static_cast<std::int32_t>(b.size() / kNumRecordSize);
+}
+
+std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record) {
+  return AppendRecord(home, files::kPapiereDat, Encode(record));
+}
+
+void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierRecord& record) {
+  RewriteRecord(home, files::kPapiereDat, index, Encode(record));
+}
+
+void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name) {
+  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  std::size_t off = static_cast<std::size_t>(nummer) * kNumRecordSize;
+  // A number beyond the end would leave a hole; fill it with free numbers.
+  if (off + kNumRecordSize > b.size()) b.resize(off + kNumRecordSize, 0);
+  ByteWriter(b.data() + off, kNumRecordSize).FixedString(name, kNumRecordSize);
+  WriteDataFile(home, files::kPapiereNum, b);
+}
+
+void FreeNummer(const DataHome& home, std::int32_t nummer) {
+  if (nummer < 0 || static_cast<std::uint32_t>(nummer) >= RecordCount(home, files::kPapiereNum, kNumRecordSize))
+    return;
+  SetSecurityName(home, nummer, "");
+}
+
+bool EnsureMasterFiles(const DataHome& home) {
+  if (!CreateIfMissing(home, files::kPapiereDat, {})) return false;
+  WriteDataFile(home, files::kPapiereNum, {});
+  return true;
+}
+
+PapierRecord CreateSecurity(const DataHome& home, PapierRecord record) {
+  record.Nummer = AllocateNummer(home);
+  CreatePriceFile(home, record.Nummer);
+  AppendSecurity(home, record);
+  SetSecurityName(home, record.Nummer, record.Name);
+  return record;
+}
+
+void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord record) {
+  record.Nummer = ReadSecurity(home, index).Nummer;
+  RewriteSecurity(home, index, record);
+  SetSecurityName(home, record.Nummer, record.Name);
+}
+
+NewSecurityCheck CheckNewSecurity(const DataHome& home, const std::string& name) {
+  if (FindSecurityByName(home, name)) return NewSecurityCheck::kDuplicateName;
+  if (CountSecurities(home) >= kMaxSecurities) return NewSecurityCheck::kTooMany;
+  return NewSecurityCheck::kOk;
+}
+
+}  // namespace tresolin

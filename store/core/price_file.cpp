@@ -1,0 +1,197 @@
+#include "store/core/price_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "store/core/byte_codec.h"
+#include "store/core/real6.h"
+#include "store/core/record_file.h"
+
+namespace tresolin {
+
+namespace {
+
+constexpr std::size_t kRec = KursRecord::kSize;
+
+Datum DateAt(const std::uint8_t* record) {
+  ByteReader r(record + 6, 6);
+  return r.Date();
+}
+
+bool StrictlyAscending(const Bytes& file) {
+  for (std::size_t off = kRec; off < file.size(); off += kRec) {
+    if (!DatumBefore(DateAt(file.data() + off - kRec), DateAt(file.data() + off))) return false;
+  }
+  return true;
+}
+
+void EncodeAt(std::uint8_t* out, double kurs, const Datum& datum) { EncodeKursRecord({kurs, datum}, out); }
+
+// The batch writer's rule for one entry, literally: scan backwards from the end for the first
+// record not after the entry's date. Used when a damaged file is not in date order, where only
+// the literal rule says what the result is.
+void ApplyOneByScan(Bytes& file, const PriceEntry& e) {
+  auto count = static_cast<std::uint32_t>(file.size() / kRec);
+  std::uint32_t p = count;
+  while (p > 0 && DatumBefore(e.Datum, DateAt(file.data() + (p - 1) * kRec))) --p;
+  if (p > 0 && DatumEqual(DateAt(file.data() + (p - 1) * kRec), e.Datum)) {
+    if (e.Kurs > 0) {
+      EncodeAt(file.data() + (p - 1) * kRec, e.Kurs, e.Datum);
+    } else if (e.Kurs == kEmptyReal) {
+      DeleteRecordBytes(file, p - 1, kRec);
+    }
+    return;
+  }
+  if (e.Kurs > 0) {
+    std::uint8_t rec[kRec];
+    EncodeAt(rec, e.Kurs, e.Datum);
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(p) * kRec, rec, rec + kRec);
+  }
+}
+
+bool DateLess(const Datum& a, const Datum& b) { return DatumBefore(a, b); }
+
+}  // namespace
+
+void EncodeKursRecord(const KursRecord& r, std::uint8_t* out) {
+  ByteWriter w(out, kRec);
+  w.Real6(r.Kurs);
+  w.Date(r.Datum);
+}
+
+KursRecord DecodeKursRecord(const std::uint8_t* in) {
+  ByteReader rd(in, kRec);
+  KursRecord r;
+  r.Kurs = rd.Real6();
+  r.Datum = rd.Date();
+  return r;
+}
+
+std::string PriceFileName(int nummer) { return files::PriceFile(nummer); }
+
+void CreatePriceFile(const DataHome& home, int nummer) { WriteDataFile(home, PriceFileName(nummer), {}); }
+
+void DeletePriceFile(const DataHome& home, int nummer) {
+  RemoveDurably(home.fs(), home.Resolve(PriceFileName(nummer)));
+}
+
+std::uint32_t PriceCount(const DataHome& home, int nummer) { return RecordCount(home, PriceFileName(nummer), kRec); }
+
+KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index) {
+  return DecodeKursRecord(ReadRecordAt(home, PriceFileName(nummer), index, kRec).data());
+}
+
+std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer) {
+  return ReadAllRecords<KursRecord>(home, PriceFileName(nummer), kRec, DecodeKursRecord);
+}
+
+std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) {
+  if (PriceCount(home, nummer) == 0) return std::nullopt;
+  return ReadPrice(home, nummer, 0);
+}
+
+std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) {
+  std::uint32_t count = PriceCount(home, nummer);
+  if (count == 0) return std::nullopt;
+  return ReadPrice(home, nummer, count - 1);
+}
+
+std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum) {
+  std::filesystem::path path = home.Resolve(PriceFileName(nummer));
+  ReadHandle h(home.fs(), path);
+  std::uint64_t size = h.Size();
+  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
+  std::uint64_t lo = 0, hi = size / kRec;  // search [lo, hi)
+  std::uint8_t rec[kRec];
+  while (lo < hi) {
+    std::uint64_t mid = lo + (hi - lo) / 2;
+    h.ReadAt(mid * kRec, rec, kRec);
+    KursRecord r = DecodeKursRecord(rec);
+    if (DatumEqual(r.Datum, datum)) return r.Kurs;
+    if (DatumBefore(r.Datum, datum)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return std::nullopt;
+}
+
+void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries) {
+  if (!StrictlyAscending(file)) {
+    for (const PriceEntry& e : entries) ApplyOneByScan(file, e);
+    return;
+  }
+  // In a file in strict date order every date's fate depends only on the entries for that date,
+  // applied in list order: the last store wins unless a later delete removes it. So sort the
+  // entries by date (stably, keeping list order within a date), fold each date, and merge with
+  // the file in one pass. Untouched records keep their bytes.
+  std::vector<const PriceEntry*> sorted;
+  sorted.reserve(entries.size());
+  for (const PriceEntry& e : entries) sorted.push_back(&e);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const PriceEntry* a, const PriceEntry* b) { return DateLess(a->Datum, b->Datum); });
+
+  Bytes out;
+  out.reserve(file.size() + entries.size() * kRec);
+  std::size_t off = 0;
+  for (std::size_t i = 0; i < sorted.size();) {
+    const Datum date = sorted[i]->Datum;
+    while (off < file.size() && DatumBefore(DateAt(file.data() + off), date)) {
+      out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(off),
+                 file.begin() + static_cast<std::ptrdiff_t>(off + kRec));
+      off += kRec;
+    }
+    bool exists = off < file.size() && DatumEqual(DateAt(file.data() + off), date);
+    bool present = exists;
+    bool changed = false;
+    double kurs = 0;
+    for (; i < sorted.size() && DatumEqual(sorted[i]->Datum, date); ++i) {
+      const PriceEntry& e = *sorted[i];
+      if (e.Kurs > 0) {
+        present = true;
+        changed = true;
+        kurs = e.Kurs;
+      } else if (e.Kurs == kEmptyReal && present) {
+        present = false;
+        changed = true;
+      }
+    }
+    if (present) {
+      std::uint8_t rec[kRec];
+      if (changed) {
+        EncodeAt(rec, kurs, date);
+      } else {
+        std::memcpy(rec, file.data() + off, kRec);
+      }
+      out.insert(out.end(), rec, rec + kRec);
+    }
+    if (exists) off += kRec;
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(off), file.end());
+  file.swap(out);
+}
+
+void StorePrices(const DataHome& home, std::span<const PriceEntry> entries) {
+  // Group by security, keeping list order within each security; the first touched security's
+  // file is read first, as the entries come.
+  std::map<int, std::vector<PriceEntry>> by_security;
+  std::vector<int> order;
+  for (const PriceEntry& e : entries) {
+    auto [it, inserted] = by_security.try_emplace(e.Nummer);
+    if (inserted) order.push_back(e.Nummer);
+    it->second.push_back(e);
+  }
+  std::vector<FileContent> changed;
+  for (int nummer : order) {
+    std::string name = PriceFileName(nummer);
+    Bytes file = ReadRecordFile(home, name, kRec);
+    Bytes before = file;
+    ApplyPriceEntries(file, by_security[nummer]);
+    if (file != before) changed.push_back({home.Resolve(name), std::move(file)});
+  }
+  ReplaceFiles(home.fs(), changed);
+}
+
+}  // namespace tresolin
