@@ -1,5 +1,6 @@
-// tresolin-tool: commands over the core libraries. Each slice contributes a table of commands;
-// the main program dispatches on the first word. Output is UTF-8, TAB-separated, LF line ends.
+// tresolin-tool: commands over the core libraries. Each slice contributes a table of commands and,
+// where it owns files, a read-only check of them; the main program dispatches on the first word.
+// Output is UTF-8, TAB-separated, LF line ends.
 #pragma once
 
 #include <iosfwd>
@@ -43,6 +44,9 @@ struct ToolCommand {
   int (*run)(ToolContext& ctx);
 };
 
+// A slice's read-only check of its files: one line per violation ("file TAB what is wrong").
+using FileCheck = std::vector<std::string> (*)(const DataHome& home);
+
 std::span<const ToolCommand> StoreCommands();
 
 // Shared output helpers: `%.12g` for reals, FormatDatum for dates, "--.--.----" for none.
@@ -51,7 +55,14 @@ std::string FormatReal(double value);
 std::string ToUtf8(std::string_view cp1252);
 std::string FromUtf8(std::string_view utf8);  // throws UsageError when not representable
 
-// Runs a whole command line (without the program name); returns the exit code.
+// Shared argument helpers; both throw UsageError.
+void ExpectArgCount(const ToolContext& ctx, std::size_t count);
+// A security number 0-9999 given as decimal text.
+int ParseNummer(std::string_view text);
+
+// Runs a whole command line (without the program name); returns the exit code. Standard output
+// receives the command's output only when it ends with 0 or 4: a failed command prints nothing
+// there, so that a script never reads half a listing.
 int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream& out, std::ostream& err,
             FileSystem& fs, const Environment& env);
 

@@ -94,16 +94,15 @@ std::vector<Security> CheckPapiereDat(const DataHome& home, Findings& findings) 
       findings.Add(file, where + ": damaged: " + e.what());
       continue;
     }
+    // Decoding has rejected numbers outside 0-9999 and unknown kinds.
     if (r.Name.empty()) findings.Add(file, where + ": empty name");
-    if (r.Nummer < 0 || r.Nummer >= static_cast<std::int32_t>(kMaxSecurities)) {
-      findings.Add(file, where + " " + Quoted(r.Name) + ": number " + std::to_string(r.Nummer) +
-                             " outside 0-" + std::to_string(kMaxSecurities - 1));
-    } else if (auto [it, fresh] = by_number.emplace(r.Nummer, i); !fresh) {
+    if (auto [it, fresh] = by_number.emplace(r.Nummer, i); !fresh) {
       findings.Add(file, where + " " + Quoted(r.Name) + ": number " + std::to_string(r.Nummer) +
                              " also used by record " + std::to_string(it->second));
     }
     if (auto [it, fresh] = by_name.emplace(r.Name, i); !fresh && !r.Name.empty()) {
-      findings.Add(file, where + ": name " + Quoted(r.Name) + " also used by record " + std::to_string(it->second));
+      findings.Add(file,
+                   where + ": name " + Quoted(r.Name) + " also used by record " + std::to_string(it->second));
     }
     securities.push_back({i, std::move(r)});
   }
@@ -131,14 +130,15 @@ void CheckPapiereNum(const DataHome& home, const std::vector<Security>& securiti
   std::map<std::int32_t, const Security*> owner;
   for (const Security& s : securities) {
     const PapierRecord& r = s.record;
-    if (r.Nummer < 0 || r.Nummer >= static_cast<std::int32_t>(kMaxSecurities)) continue;
     owner.emplace(r.Nummer, &s);
-    const std::string who = "security " + Quoted(r.Name) + " (papiere.dat record " + std::to_string(s.index) + ")";
+    const std::string who =
+        "security " + Quoted(r.Name) + " (papiere.dat record " + std::to_string(s.index) + ")";
     const auto n = static_cast<std::size_t>(r.Nummer);
     if (n >= count) {
       findings.Add(file, "record " + std::to_string(n) + " missing for " + who);
     } else if (names[n] && *names[n] != r.Name) {
-      findings.Add(file, "record " + std::to_string(n) + " holds " + Quoted(*names[n]) + " instead of the name of " + who);
+      findings.Add(file, "record " + std::to_string(n) + " holds " + Quoted(*names[n]) +
+                             " instead of the name of " + who);
     }
   }
   for (std::size_t n = 0; n < count; ++n) {
@@ -165,8 +165,8 @@ void CheckPriceFile(const DataHome& home, const PapierRecord& security, Findings
       if (DatumEqual(previous->Datum, k.Datum)) {
         findings.Add(file, where + ": second price for " + FormatDatum(k.Datum));
       } else if (DatumBefore(k.Datum, previous->Datum)) {
-        findings.Add(file, where + ": date " + FormatDatum(k.Datum) + " before " + FormatDatum(previous->Datum) +
-                               " of the record before");
+        findings.Add(file, where + ": date " + FormatDatum(k.Datum) + " before " +
+                               FormatDatum(previous->Datum) + " of the record before");
       }
     }
     previous = k;
@@ -182,9 +182,7 @@ std::vector<std::string> CheckStoreFiles(const DataHome& home) {
   CheckPapiereNum(home, securities, findings);
   std::map<std::int32_t, bool> seen;
   for (const Security& s : securities) {
-    const std::int32_t n = s.record.Nummer;
-    if (n < 0 || n >= static_cast<std::int32_t>(kMaxSecurities)) continue;
-    if (!seen.emplace(n, true).second) continue;  // a shared number is reported once, above
+    if (!seen.emplace(s.record.Nummer, true).second) continue;  // a shared number is reported once, above
     CheckPriceFile(home, s.record, findings);
   }
   return out;
