@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tresolin {
@@ -17,6 +18,15 @@ std::string ColumnText(std::string_view line, int start, int end) {
 }
 
 std::string FormatFixed2(double value, int width) {
+  // printf rounds an exact half to even (3.125 -> 3.12); amounts are rounded half away from zero
+  // as everybody does by hand (3.125 -> 3.13). Halves are exact in binary only with few digits,
+  // so the exact decimal expansion tells a true half.
+  char exact[128];
+  std::snprintf(exact, sizeof exact, "%.60f", value);
+  if (const char* point = std::strchr(exact, '.'); point != nullptr && std::strlen(point) > 3 && point[3] == '5' &&
+                                                  std::strspn(point + 4, "0") == std::strlen(point + 4)) {
+    value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
+  }
   char buf[512];
   std::snprintf(buf, sizeof buf, "%*.2f", width, value);
   std::string text = buf;

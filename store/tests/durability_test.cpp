@@ -1,0 +1,117 @@
+// Every change to a data file leaves it either entirely as before or entirely as after, whichever
+// write step fails: each test runs an operation with a failure injected at step 1, 2, ... until it
+// completes, and checks every file after each failure.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "store/core/master_file.h"
+#include "store/core/price_file.h"
+#include "store/core/profile.h"
+#include "store/core/record_file.h"
+#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/temp_home.h"
+
+namespace tresolin {
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot Take(const testing::TempHome& t, const std::vector<std::string>& names) {
+  Snapshot s;
+  for (const std::string& n : names) s[n] = t.Exists(n) ? t.Read(n) : "<missing>";
+  return s;
+}
+
+Datum D(int t, int m, int j) {
+  return {static_cast<std::int16_t>(t), static_cast<std::int16_t>(m), static_cast<std::int16_t>(j)};
+}
+
+// Runs `operation` against a fresh fixture with a failure at each step in turn.
+void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
+                        const std::function<void(const DataHome&)>& operation, const std::vector<std::string>& files) {
+  // The result without failures.
+  Snapshot before, after;
+  {
+    testing::TempHome t;
+    fixture(t.home());
+    before = Take(t, files);
+    operation(t.home());
+    after = Take(t, files);
+  }
+  ASSERT_NE(before, after) << "the operation must change something";
+  for (std::uint64_t step = 1;; ++step) {
+    testing::TempHome t;
+    fixture(t.home());
+    testing::FaultInjectingFileSystem faulty;
+    DataHome home(t.root(), faulty);
+    faulty.FailAtStep(step);
+    bool threw = false;
+    try {
+      operation(home);
+    } catch (const IoError&) {
+      threw = true;
+    }
+    Snapshot now = Take(t, files);
+    for (const std::string& f : files)
+      EXPECT_TRUE(now[f] == before[f] || now[f] == after[f]) << f << " half-changed after a failure at step " << step;
+    if (!faulty.failed()) {
+      EXPECT_FALSE(threw);
+      EXPECT_EQ(now, after);
+      EXPECT_GT(step, 3u);
+      break;
+    }
+    EXPECT_TRUE(threw) << "a failure at step " << step << " was not reported";
+    // No temporary file is left behind in the data folders.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(t.root()))
+      EXPECT_EQ(e.path().filename().string().find(".tresolin-new"), std::string::npos) << e.path();
+  }
+}
+
+TEST(Durability, StorePricesOverSeveralFiles) {
+  auto fixture = [](const DataHome& h) {
+    for (int n = 0; n < 3; ++n) CreatePriceFile(h, n);
+    const std::vector<PriceEntry> e = {{0, 1.0, D(1, 1, 1995)}, {1, 2.0, D(1, 1, 1995)}, {2, 3.0, D(1, 1, 1995)}};
+    StorePrices(h, e);
+  };
+  auto op = [](const DataHome& h) {
+    const std::vector<PriceEntry> e = {{2, 5.0, D(3, 1, 1995)}, {0, 4.0, D(1, 12, 1994)}, {1, -1.0, D(1, 1, 1995)}};
+    StorePrices(h, e);
+  };
+  ExpectAllOrNothing(fixture, op, {"daten/kurse/kurs0", "daten/kurse/kurs1", "daten/kurse/kurs2"});
+}
+
+TEST(Durability, CreatingAndDeletingSecurities) {
+  auto fixture = [](const DataHome& h) {
+    EnsureMasterFiles(h);
+    CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "A"));
+    CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "B"));
+  };
+  const std::vector<std::string> files = {"daten/kurse/papiere.dat", "daten/kurse/papiere.num", "daten/kurse/kurs2"};
+  ExpectAllOrNothing(fixture, [](const DataHome& h) { CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "C")); },
+                     files);
+  ExpectAllOrNothing(
+      fixture,
+      [](const DataHome& h) {
+        FreeNummer(h, 0);
+        DeleteRecord(h, files::kPapiereDat, 0, PapierRecord::kSize);
+      },
+      files);
+}
+
+TEST(Durability, ProfileWrite) {
+  const std::string ini = "[HAUPTFENSTER]\nx=1\n";
+  auto fixture = [&](const DataHome& h) {
+    Profile p(h.root() / "tresolin.INI", h.fs());
+    p.WriteString("HAUPTFENSTER", "x", "1");
+  };
+  auto op = [](const DataHome& h) {
+    Profile p(h.root() / "tresolin.INI", h.fs());
+    p.WriteString("HAUPTFENSTER", "max", "0");
+  };
+  ExpectAllOrNothing(fixture, op, {"tresolin.INI"});
+}
+
+}  // namespace
+}  // namespace tresolin

@@ -1,0 +1,69 @@
+#include "store/core/text.h"
+
+#include <gtest/gtest.h>
+
+namespace tresolin {
+namespace {
+
+TEST(Text, BlankStringAndColumnText) {
+  EXPECT_EQ(BlankString(3), "   ");
+  EXPECT_EQ(BlankString(0), "");
+  EXPECT_EQ(BlankString(-4), "");
+  EXPECT_EQ(ColumnText("Siemens   123,45", 10, 16), "123,45");
+  EXPECT_EQ(ColumnText("abcdefgh", 5, 5), "");
+  EXPECT_EQ(ColumnText("abc", 1, 10), "bc");  // characters beyond the line are absent
+  EXPECT_EQ(ColumnText("abc", 5, 10), "");
+}
+
+TEST(Text, FixedTwoDecimalsRightAlignedAndCut) {
+  EXPECT_EQ(FormatFixed2(12.5, 8), "   12.50");
+  EXPECT_EQ(FormatFixed2(-3.125, 10), "     -3.13");
+  EXPECT_EQ(FormatFixed2(123456789.0, 8), "12345678");  // cut after the width
+  EXPECT_EQ(FormatFixed2(0.0, 4), "0.00");
+  EXPECT_EQ(FormatFixed2(3.125, 6), "  3.13");  // an exact half rounds away from zero
+  EXPECT_EQ(FormatFixed2(2.675, 6), "  2.67");  // 2.675 is a little less than the half in binary
+}
+
+TEST(Text, NumberInput) {
+  const struct {
+    const char* text;
+    bool valid;
+    double value;
+  } cases[] = {
+      {"12.5", true, 12.5},    {"12,5", true, 12.5},     {"  -3", true, -3},    {"+4.", true, 4},
+      {"1e3", true, 1000},     {"1,5E-2", true, 0.015},  {".5", true, 0.5},     {"7", true, 7},
+      {"", false, 0},          {"  ", false, 0},         {"12.5 ", false, 0},   {"1,234,5", false, 0},
+      {"1.234,50", false, 0},  {"abc", false, 0},        {"1e", false, 0},      {"-", false, 0},
+      {"1e999", false, 0},     {"0x10", false, 0},       {"inf", false, 0},
+  };
+  for (const auto& c : cases) {
+    auto v = ParseNumber(c.text);
+    ASSERT_EQ(v.has_value(), c.valid) << '"' << c.text << '"';
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(Text, IntegerInput) {
+  EXPECT_EQ(ParseInteger("  42"), 42);
+  EXPECT_EQ(ParseInteger("-7"), -7);
+  EXPECT_FALSE(ParseInteger(""));
+  EXPECT_FALSE(ParseInteger("4 "));
+  EXPECT_FALSE(ParseInteger("4.0"));
+  EXPECT_FALSE(ParseInteger("+"));
+}
+
+TEST(Text, Windows1252RoundTrip) {
+  const std::string cp = "B\xF6rse \x80 \xDF\x9F";  // Börse € ß Ÿ
+  const std::string utf8 = Cp1252ToUtf8(cp);
+  EXPECT_EQ(utf8, "B\xC3\xB6rse \xE2\x82\xAC \xC3\x9F\xC5\xB8");
+  EXPECT_EQ(Utf8ToCp1252(utf8), cp);
+  // Unassigned bytes survive the round trip.
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8("\x81\x8D")), "\x81\x8D");
+  EXPECT_FALSE(Utf8ToCp1252("\xE4\xB8\xAD"));  // a character outside the code page
+  EXPECT_FALSE(Utf8ToCp1252("\xC3"));          // broken UTF-8
+}
+
+}  // namespace
+}  // namespace tresolin
