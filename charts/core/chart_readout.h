@@ -1,0 +1,40 @@
+// What the legend shows for a cursor day and how wide a value axis' label column is. Screen and
+// printer share these, so they are computed here and only drawn by the window.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/core/chart_series.h"
+
+namespace tresolin {
+
+// The point the cursor day reads: the first point whose date is not before the cursor day, or
+// the last point when there is none. Returns the number of points for an empty series.
+std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& cursordatum);
+
+inline constexpr std::string_view kNoCursorValueText = "-------------";
+
+// The legend's value texts: width 8 with 2 decimals (wider when the value needs it), followed by
+// "%" in the percent modes.
+std::string LegendValueText(double value, std::uint8_t darstellung);
+// The cursor value: "*" before the text of an interpolated day, "-------------" without a value.
+std::string CursorValueText(const std::vector<KursPunkt>& series, const Datum& cursordatum,
+                            std::uint8_t darstellung);
+// Min, Max or Schnitt of a security; "-------------" when the security has no value in the period.
+std::string StatistikText(const SeriesStatistik& st, double value, std::uint8_t darstellung);
+
+// The width in pixels of a security's label column on the value axis, from its Max m and the
+// chart font's digit width cw (average character width + 3).
+int Achsenbreite(double max, std::uint8_t darstellung, int ziffernbreite);
+
+struct Achsen {
+  std::array<std::int16_t, kMaxChartSecurities> Achsenbreiten{-1, -1, -1, -1};
+  std::int16_t AchsenLinks = 0;  // the sum of the widths of all securities of the chart
+};
+Achsen ComputeAchsenbreiten(const ChartSeries& series, const GrafikDefinition& normalised, int ziffernbreite);
+
+}  // namespace tresolin

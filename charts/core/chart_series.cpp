@@ -1,0 +1,326 @@
+#include "charts/core/chart_series.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "store/core/real6.h"
+
+namespace tresolin {
+
+namespace {
+
+// Points hold what a six-byte real can hold; a result that cannot be one has no value.
+double StoredValue(double v) {
+  if (!std::isfinite(v) || !FitsReal6(v)) return kKeinWert;
+  return RoundToReal6(v);
+}
+
+// The last 200 daily values of a series, oldest overwritten first. Values are missing only
+// before the first value, so the count of stored values tells which windows are complete.
+class AverageRing {
+ public:
+  struct Averages {
+    double s30 = kKeinWert;
+    double s90 = kKeinWert;
+    double s200 = kKeinWert;
+  };
+
+  Averages Push(double value) {
+    const int i = next_;
+    slots_[static_cast<std::size_t>(i)] = value;
+    next_ = (next_ + 1) % kSlots;
+    if (stored_ < kSlots) ++stored_;
+    Averages a;
+    if (stored_ < 30) return a;
+    // Oldest first; the 90- and 200-day sums extend the 30-day sum.
+    double sum = 0.0;
+    for (int back = 29; back >= 0; --back) sum += At(i - back);
+    a.s30 = StoredValue(sum / 30.0);
+    if (stored_ < 90) return a;
+    for (int back = 89; back >= 30; --back) sum += At(i - back);
+    a.s90 = StoredValue(sum / 90.0);
+    if (stored_ < 200) return a;
+    for (int back = 199; back >= 90; --back) sum += At(i - back);
+    a.s200 = StoredValue(sum / 200.0);
+    return a;
+  }
+
+ private:
+  static constexpr int kSlots = 200;
+  double At(int slot) const { return slots_[static_cast<std::size_t>((slot + kSlots) % kSlots)]; }
+  std::array<double, kSlots> slots_{};
+  int next_ = 0;
+  int stored_ = 0;
+};
+
+// Min/Max over the values that really occur. Starting from the first value (instead of fixed
+// bounds of +-1 000 000) keeps prices above a million and percentages beyond +-100 000 correct.
+struct Range {
+  bool any = false;
+  double min = 1000000.0;
+  double max = -1000000.0;
+  void Add(double v) {
+    if (!any) {
+      min = max = v;
+      any = true;
+      return;
+    }
+    min = std::min(min, v);
+    max = std::max(max, v);
+  }
+};
+
+void Statistics(std::vector<KursPunkt>& points, const GrafikDefinition& d, SeriesStatistik& st) {
+  st = SeriesStatistik{};
+  auto first =
+      std::find_if(points.begin(), points.end(), [](const KursPunkt& p) { return HasValue(p.Kurs); });
+  if (first == points.end()) return;
+  const double base = first->Kurs;
+  const bool percent = d.Darstellung == 1;
+  if (percent && base == 0.0) {
+    // A damaged price file with a price of 0: no percentage can be formed against it.
+    for (KursPunkt& p : points) p.Kurs = p.Schnitt30 = p.Schnitt90 = p.Schnitt200 = kKeinWert;
+    return;
+  }
+  auto relative = [&](double& v) {
+    if (HasValue(v)) v = StoredValue((v - base) / base * 100.0);
+  };
+  Range range;
+  double sum = 0.0;
+  std::uint32_t count = 0;
+  for (auto it = first; it != points.end(); ++it) {
+    KursPunkt& p = *it;
+    if (!HasValue(p.Kurs)) continue;
+    if (percent) {
+      relative(p.Kurs);
+      relative(p.Schnitt30);
+      relative(p.Schnitt90);
+      relative(p.Schnitt200);
+      if (!HasValue(p.Kurs)) continue;
+    }
+    sum += p.Kurs;
+    ++count;
+    range.Add(p.Kurs);
+    if (d.Tage30 && HasValue(p.Schnitt30)) range.Add(p.Schnitt30);
+    if (d.Tage90 && HasValue(p.Schnitt90)) range.Add(p.Schnitt90);
+    if (d.Tage200 && HasValue(p.Schnitt200)) range.Add(p.Schnitt200);
+  }
+  if (count == 0) return;
+  st.Min = range.min;
+  st.Max = range.max;
+  st.Schnitt = StoredValue(sum / count);
+  st.Anzahl = count;
+}
+
+// Percent of the first security, day by day. A day where the first security has no value (or a
+// value of 0, which only a damaged file can give) leaves the others without a value.
+void RelativeToFirst(ChartSeries& s, int count) {
+  const std::vector<KursPunkt>& f = s.Reihen[0];
+  for (int h = 1; h < count; ++h) {
+    std::vector<KursPunkt>& series = s.Reihen[static_cast<std::size_t>(h)];
+    Range range;
+    double sum = 0.0;
+    std::uint32_t n = 0;
+    for (std::size_t k = 0; k < series.size() && k < f.size(); ++k) {
+      KursPunkt& p = series[k];
+      if (!HasValue(f[k].Kurs) || f[k].Kurs == 0.0) {
+        p.Kurs = kKeinWert;
+        continue;
+      }
+      if (!HasValue(p.Kurs)) continue;
+      p.Kurs = StoredValue(p.Kurs / f[k].Kurs * 100.0);
+      if (f[k].Interpoliert) p.Interpoliert = true;
+      if (!HasValue(p.Kurs)) continue;
+      range.Add(p.Kurs);
+      sum += p.Kurs;
+      ++n;
+    }
+    SeriesStatistik& st = s.Statistik[static_cast<std::size_t>(h)];
+    st = SeriesStatistik{};
+    if (n == 0) continue;
+    st.Min = range.min;
+    st.Max = range.max;
+    st.Schnitt = StoredValue(sum / n);
+    st.Anzahl = n;
+  }
+}
+
+void OverallRange(ChartSeries& s, const GrafikDefinition& d, int count) {
+  int from = 0, to = count;
+  if (d.Darstellung == 0) to = std::min(count, 1);
+  if (d.Darstellung == 2) from = 1;
+  Range range;
+  for (int i = from; i < to; ++i) {
+    const SeriesStatistik& st = s.Statistik[static_cast<std::size_t>(i)];
+    if (st.Anzahl == 0) continue;
+    range.Add(st.Min);
+    range.Add(st.Max);
+  }
+  s.GesamtDefiniert = range.any;
+  s.GesamtMin = range.min;
+  s.GesamtMax = range.max;
+}
+
+}  // namespace
+
+ChartPeriod EffectivePeriod(const DataHome& home, const GrafikDefinition& definition) {
+  ChartPeriod p{definition.Startdatum, definition.Enddatum};
+  const bool open_start = IsOpenDatum(definition.Startdatum);
+  const bool open_end = IsOpenDatum(definition.Enddatum);
+  bool first = true;
+  const int count = std::min<int>(definition.AnzahlPapiere, kMaxChartSecurities);
+  for (int i = 0; i < count; ++i) {
+    const int nummer = definition.Papiere[static_cast<std::size_t>(i)];
+    std::optional<KursRecord> first_price = FirstPrice(home, nummer);
+    if (!first_price) continue;
+    std::optional<KursRecord> last_price = LastPrice(home, nummer);
+    if (open_start && (first || DatumBefore(first_price->Datum, p.EffStart))) p.EffStart = first_price->Datum;
+    if (open_end && (first || DatumBefore(p.EffEnde, last_price->Datum))) p.EffEnde = last_price->Datum;
+    first = false;
+  }
+  return p;
+}
+
+bool IsBuildablePeriod(const ChartPeriod& period) {
+  return !IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) && CheckDatum(period.EffStart) &&
+         CheckDatum(period.EffEnde) && DatumNotAfter(period.EffStart, period.EffEnde);
+}
+
+std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
+                                        const Datum& end) {
+  std::vector<KursPunkt> points;
+  const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
+  if (last < 0) return points;
+  points.reserve(static_cast<std::size_t>(last) + 1);
+
+  AverageRing ring;
+  double previous = kKeinWert;  // P: the price of the previous record
+  Datum next_date = start;
+  // In the main phase the next day that needs a value is always points.size().
+  auto add_point = [&](KursPunkt p) {
+    p.Datum = next_date;
+    points.push_back(p);
+    next_date = NextDay(next_date);
+  };
+  auto day = [&] { return static_cast<std::int32_t>(points.size()); };
+  auto offset = [&](std::size_t i) { return DaysBetween(start, records[i].Datum); };
+  auto interpolated = [&](double target, std::int32_t j, std::int32_t n) {
+    return StoredValue(previous + ((target - previous) / n) * j);
+  };
+
+  // Main phase for one record: the gap up to it (not beyond the end), then its own day.
+  auto process = [&](const KursRecord& r, std::int32_t o) {
+    const std::int32_t gap_start = day();
+    const std::int32_t n = o - gap_start + 1;
+    while (day() < o && day() <= last) {
+      KursPunkt p;
+      if (HasValue(previous)) {
+        p.Kurs = interpolated(r.Kurs, day() - gap_start + 1, n);
+        AverageRing::Averages a = ring.Push(p.Kurs);
+        p.Schnitt30 = a.s30;
+        p.Schnitt90 = a.s90;
+        p.Schnitt200 = a.s200;
+      }
+      add_point(p);
+    }
+    if (day() <= last) {
+      KursPunkt p;
+      p.Kurs = StoredValue(r.Kurs);
+      p.Interpoliert = false;
+      AverageRing::Averages a = ring.Push(p.Kurs);
+      p.Schnitt30 = a.s30;
+      p.Schnitt90 = a.s90;
+      p.Schnitt200 = a.s200;
+      add_point(p);
+    }
+    previous = r.Kurs;
+  };
+
+  const std::size_t count = records.size();
+  std::size_t idx = 0;
+  // Start phase: records before start - 199 days cannot reach any average.
+  while (idx < count && offset(idx) < -199) ++idx;
+  bool main_phase = idx < count;
+  if (main_phase && offset(idx) < 0) {
+    // Pre-start phase: only the ring is filled, up to the day before the start.
+    std::int32_t d = offset(idx);
+    for (;;) {
+      const KursRecord& r = records[idx];
+      const std::int32_t o = offset(idx);
+      const std::int32_t gap_start = d;
+      const std::int32_t n = o - gap_start + 1;
+      for (; d < o && d < -1; ++d) ring.Push(interpolated(r.Kurs, d - gap_start + 1, n));
+      ring.Push(StoredValue(r.Kurs));
+      ++d;
+      previous = r.Kurs;
+      if (o < -1) {
+        ++idx;
+        if (idx == count) {
+          main_phase = false;
+          break;
+        }
+        continue;
+      }
+      // A record on the day before the start is consumed; a later one is processed again by
+      // the main phase, so the days from start - 1 up to it take its price.
+      if (o == -1) ++idx;
+      break;
+    }
+  }
+  if (main_phase) {
+    bool processed_any = false;
+    for (; idx < count; ++idx) {
+      const std::int32_t o = offset(idx);
+      if (o > last) {
+        // The first record after the end closes the gap up to the end, unless it is the last
+        // record of the file or nothing in the period came before it.
+        if (processed_any && idx + 1 < count) process(records[idx], o);
+        break;
+      }
+      process(records[idx], o);
+      processed_any = true;
+    }
+  }
+  while (day() <= last) add_point(KursPunkt{});
+  return points;
+}
+
+ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
+                                  std::span<const std::vector<KursRecord>> prices) {
+  ChartSeries s;
+  s.EffStart = period.EffStart;
+  s.EffEnde = period.EffEnde;
+  s.YAchsenPapier = InitialYAchsenPapier(normalised);
+  s.Cursordatum = s.EffStart;
+  if (!IsBuildablePeriod(period)) return s;
+  if (DaysBetween(s.EffStart, s.EffEnde) >= kMaxPeriodDays) {
+    Datum start = s.EffEnde;
+    for (std::int32_t i = 1; i < kMaxPeriodDays; ++i) start = PreviousDay(start);
+    s.EffStart = start;
+    s.Cursordatum = start;
+    s.PeriodeGekuerzt = true;
+  }
+  const int count =
+      std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
+  for (int i = 0; i < count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    s.Reihen[slot] = BuildDailySeries(prices[slot], s.EffStart, s.EffEnde);
+    Statistics(s.Reihen[slot], normalised, s.Statistik[slot]);
+  }
+  if (normalised.Darstellung == 2) RelativeToFirst(s, count);
+  OverallRange(s, normalised, count);
+  return s;
+}
+
+ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised) {
+  const ChartPeriod period = EffectivePeriod(home, normalised);
+  std::vector<std::vector<KursRecord>> prices;
+  const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
+  if (IsBuildablePeriod(period)) {
+    for (int i = 0; i < count; ++i)
+      prices.push_back(ReadAllPrices(home, normalised.Papiere[static_cast<std::size_t>(i)]));
+  }
+  return BuildSeriesFromPrices(normalised, period, prices);
+}
+
+}  // namespace tresolin
