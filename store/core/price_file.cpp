@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <ostream>
 
 #include "store/core/byte_codec.h"
 #include "store/core/real6.h"
@@ -59,6 +60,8 @@ void EncodeKursRecord(const KursRecord& r, std::uint8_t* out) {
   w.Real6(r.Kurs);
   w.Date(r.Datum);
 }
+
+void PrintTo(const KursRecord& r, std::ostream* os) { *os << r.Kurs << " @ " << FormatDatum(r.Datum); }
 
 KursRecord DecodeKursRecord(const std::uint8_t* in) {
   ByteReader rd(in, kRec);

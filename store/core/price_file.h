@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@ struct KursRecord {
 };
 
 void EncodeKursRecord(const KursRecord& r, std::uint8_t* out);
+void PrintTo(const KursRecord& r, std::ostream* os);  // GoogleTest shows 12.5 @ 24.03.1994
 KursRecord DecodeKursRecord(const std::uint8_t* in);
 
 // One price handed to the batch writer: Kurs > 0 stores, exactly -1.0 deletes the price of that
