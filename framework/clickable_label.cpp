@@ -1,0 +1,12 @@
+#include "framework/clickable_label.h"
+
+#include <QMouseEvent>
+
+namespace tresolin {
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+  QLabel::mouseReleaseEvent(event);
+}
+
+}  // namespace tresolin

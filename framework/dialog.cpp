@@ -1,0 +1,152 @@
+#include "framework/dialog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "framework/clickable_label.h"
+#include "framework/commands.h"
+#include "framework/help.h"
+#include "framework/modal.h"
+
+namespace tresolin {
+
+Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
+    : QDialog(parent), help_context_(help_context) {
+  setObjectName(resource_name);
+}
+
+int Dialog::Execute() { return RunModal(*this); }
+
+void Dialog::BindControls() {
+  // The resource names the dialog after itself; keep the resource name as the object name.
+  for (QWidget* w : findChildren<QWidget*>()) {
+    QVariant id = w->property("id");
+    if (!id.isValid()) continue;
+    int n = id.toInt();
+    items_.insert(n, w);
+    Connect(n, w);
+    // Screen readers and automated clients find a control by its label's text.
+    if (w->accessibleName().isEmpty()) {
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) w->setAccessibleName(QString(b->text()).remove('&'));
+    }
+  }
+  for (QLabel* label : findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr && label->buddy()->accessibleName().isEmpty())
+      label->buddy()->setAccessibleName(label->text().remove('&'));
+  }
+}
+
+void Dialog::Connect(int id, QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    connect(b, &QAbstractButton::clicked, this, [this, id] { SendNotify(id, tresolin::Notify::Clicked); });
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    connect(l, &QListWidget::itemDoubleClicked, this,
+            [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
+    connect(l, &QListWidget::currentRowChanged, this,
+            [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    connect(c, &QComboBox::activated, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+    if (c->isEditable())
+      connect(c, &QComboBox::editTextChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    connect(e, &QLineEdit::textEdited, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+    connect(pe, &QPlainTextEdit::textChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+    connect(pe, &QPlainTextEdit::selectionChanged, this,
+            [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+  } else if (auto* cl = qobject_cast<ClickableLabel*>(w)) {
+    connect(cl, &ClickableLabel::clicked, this, [this, id] { SendNotify(id, tresolin::Notify::Clicked); });
+  } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
+    connect(s, &QScrollBar::valueChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Scroll); });
+  }
+}
+
+void Dialog::SendNotify(int id, tresolin::Notify what) {
+  if (Dispatch(id, what)) return;
+  if (what != tresolin::Notify::Clicked) return;
+  if (id == cmd::kOk)
+    done(cmd::kOk);
+  else if (id == cmd::kCancel)
+    done(cmd::kCancel);
+  else if (id == cmd::kHelpButton)
+    ShowHelpContext(this, help_context_);
+}
+
+bool Dialog::Dispatch(int, tresolin::Notify) { return false; }
+
+void Dialog::reject() {
+  // Escape and the window's close box act as the cancel button.
+  SendNotify(cmd::kCancel, tresolin::Notify::Clicked);
+}
+
+QString Dialog::ItemText(int id) const {
+  QWidget* w = Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->toPlainText();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* lw = qobject_cast<QListWidget*>(w)) return lw->currentItem() ? lw->currentItem()->text() : QString();
+  return {};
+}
+
+void Dialog::SetItemText(int id, const QString& text) {
+  QWidget* w = Item(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(text);
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+    pe->setPlainText(text);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(text);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(text);
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    c->setEditText(text);
+}
+
+bool Dialog::IsChecked(int id) const {
+  auto* b = Control<QAbstractButton>(id);
+  return b != nullptr && b->isChecked();
+}
+
+void Dialog::SetChecked(int id, bool checked) {
+  if (auto* b = Control<QAbstractButton>(id)) b->setChecked(checked);
+}
+
+void Dialog::EnableItem(int id, bool enabled) {
+  if (QWidget* w = Item(id)) w->setEnabled(enabled);
+}
+
+void Dialog::FocusItem(int id) {
+  if (QWidget* w = Item(id)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  }
+}
+
+QFont Dialog::FixedPitchFont(int pixel_size) {
+  QFont f("Courier New");
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  f.setPixelSize(pixel_size);
+  return f;
+}
+
+Dialog::ColumnSelection Dialog::SelectedColumns(const QPlainTextEdit& edit) {
+  QTextCursor c = edit.textCursor();
+  ColumnSelection sel;
+  QTextBlock block = edit.document()->findBlock(c.selectionStart());
+  sel.line = block.blockNumber();
+  sel.start = c.selectionStart() - block.position();
+  // A selection that runs into the next line ends at the end of its first line.
+  sel.end = std::min(c.selectionEnd() - block.position(), block.length() - 1);
+  return sel;
+}
+
+}  // namespace tresolin

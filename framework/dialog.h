@@ -1,0 +1,111 @@
+// Base of every dialog of the program. A dialog is built from its resource (a .ui file named after
+// it, whose controls carry their numeric id in the dynamic property "id"), finds its controls by
+// id, and binds control notifications to handler methods in one table per dialog class:
+//
+//   const MessageMap<DatumDialog>& DatumDialog::Map() {
+//     static const MessageMap<DatumDialog> map{{
+//         {1, Notify::Clicked, &DatumDialog::Ok},
+//     }};
+//     return map;
+//   }
+//   bool DatumDialog::Dispatch(int id, Notify what) { return Map().Dispatch(*this, id, what); }
+//
+// Without a handler, button 1 ends the dialog with 1, button 2 (and Escape) with 2, and button
+// 998 opens the help at the dialog's context number.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QHash>
+#include <initializer_list>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace tresolin {
+
+enum class Notify {
+  Clicked,        // a button, check box, radio button or static text
+  DoubleClicked,  // a list box entry
+  SelChange,      // the selection of a list box or drop-down list changed by the user
+  Changed,        // the text of an edit changed by the user
+  Scroll,         // a scroll bar moved
+};
+
+template <class D>
+struct MessageMapEntry {
+  int id;
+  Notify what;
+  void (D::*handler)();
+};
+
+template <class D>
+class MessageMap {
+ public:
+  MessageMap(std::initializer_list<MessageMapEntry<D>> entries) : entries_(entries) {}
+  bool Dispatch(D& dialog, int id, Notify what) const {
+    for (const auto& e : entries_) {
+      if (e.id == id && e.what == what) {
+        (dialog.*e.handler)();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<MessageMapEntry<D>> entries_;
+};
+
+class Dialog : public QDialog {
+  Q_OBJECT
+ public:
+  // help_context: the topic that button 998 opens (0: the help index).
+  Dialog(const QString& resource_name, QWidget* parent, int help_context = 0);
+
+  QString ResourceName() const { return objectName(); }
+  int HelpContext() const { return help_context_; }
+  // Runs the dialog modally; returns the result code given to EndDialog.
+  int Execute();
+  void EndDialog(int result) { done(result); }
+
+  // Controls by id; nullptr when the dialog has no such control.
+  QWidget* Item(int id) const { return items_.value(id, nullptr); }
+  template <class T>
+  T* Control(int id) const {
+    return qobject_cast<T*>(Item(id));
+  }
+  QList<int> ItemIds() const { return items_.keys(); }
+
+  QString ItemText(int id) const;
+  void SetItemText(int id, const QString& text);
+  bool IsChecked(int id) const;
+  void SetChecked(int id, bool checked);
+  void EnableItem(int id, bool enabled);
+  void FocusItem(int id);
+  // Sends a notification as if the user had caused it (used by the keyboard paths and by tests).
+  void SendNotify(int id, tresolin::Notify what);
+
+  // The fixed-pitch font of list boxes that show columns.
+  static QFont FixedPitchFont(int pixel_size = 13);
+  // Selection of a read-only multi-line edit as line and columns (0-based, end excluded).
+  struct ColumnSelection {
+    int line = -1, start = 0, end = 0;
+  };
+  static ColumnSelection SelectedColumns(const QPlainTextEdit& edit);
+
+ protected:
+  // Call after the resource's setupUi: collects the controls and connects their notifications.
+  void BindControls();
+  // The dialog's message map; return true when a handler ran.
+  virtual bool Dispatch(int id, tresolin::Notify what);
+  void reject() override;
+
+ private:
+  void Connect(int id, QWidget* w);
+
+  int help_context_;
+  QHash<int, QWidget*> items_;
+};
+
+}  // namespace tresolin

@@ -1,0 +1,242 @@
+#include "framework/mdi_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QShortcut>
+
+#include "framework/commands.h"
+#include "framework/mdi_child.h"
+
+namespace tresolin {
+namespace {
+
+// The client area tells the frame about its size so that the frame places its controls itself.
+class ResizeReportingWidget : public QWidget {
+ public:
+  ResizeReportingWidget(QWidget* parent, std::function<void(QSize)> on_resize)
+      : QWidget(parent), on_resize_(std::move(on_resize)) {}
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { on_resize_(size()); }
+
+ private:
+  std::function<void(QSize)> on_resize_;
+};
+
+}  // namespace
+
+MdiFrame::MdiFrame(const QString& caption) {
+  setWindowTitle(caption);
+  client_ = new ResizeReportingWidget(this, [this](QSize size) { LayoutClient(size); });
+  setCentralWidget(client_);
+  mdi_area_ = new QMdiArea(client_);
+  mdi_area_->setBackground(QColor(128, 128, 128));
+  connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MdiFrame::SubWindowActivated);
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction*) { emit MenuItemHighlighted(0); });
+}
+
+MdiFrame::~MdiFrame() = default;
+
+void MdiFrame::BuildMenu(const std::vector<MenuPopupResource>& menu, int window_list_popup) {
+  int index = 0;
+  for (const MenuPopupResource& popup : menu) {
+    QMenu* m = menuBar()->addMenu(QString::fromUtf8(popup.title));
+    m->installEventFilter(this);
+    connect(m, &QMenu::aboutToHide, this, [this] { emit MenuClosed(); });
+    for (const MenuItemResource& item : popup.items) {
+      if (item.id == 0) {
+        m->addSeparator();
+        continue;
+      }
+      QAction* a = m->addAction(QString::fromUtf8(item.text));
+      a->setData(item.id);
+      if (item.checked || item.id == cmd::kGrafikStatuszeile) a->setCheckable(true);
+      a->setChecked(item.checked);
+      a->setEnabled(!item.greyed);
+      int id = item.id;
+      connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
+      connect(a, &QAction::hovered, this, [this, id] { emit MenuItemHighlighted(id); });
+      items_.insert(id, a);
+    }
+    if (index == window_list_popup) {
+      window_list_menu_ = m;
+      connect(m, &QMenu::aboutToShow, this, &MdiFrame::FillWindowList);
+    }
+    ++index;
+  }
+}
+
+void MdiFrame::AddAccelerators(const std::vector<AcceleratorResource>& table) {
+  // Accelerators are shortcuts of their own, not of the menu items: a greyed item does not stop
+  // its key (Ctrl+M without securities must still reach the frame and beep).
+  for (const AcceleratorResource& acc : table) {
+    auto* sc = new QShortcut(QKeySequence(acc.key), this);
+    sc->setContext(Qt::WindowShortcut);
+    int id = acc.command;
+    connect(sc, &QShortcut::activated, this, [this, id] { DispatchCommand(id); });
+  }
+}
+
+QAction* MdiFrame::MenuItem(int id) const { return items_.value(id, nullptr); }
+
+void MdiFrame::EnableMenuItem(int id, bool enabled) {
+  if (QAction* a = MenuItem(id)) a->setEnabled(enabled);
+}
+
+bool MdiFrame::IsMenuItemEnabled(int id) const {
+  QAction* a = MenuItem(id);
+  return a != nullptr && a->isEnabled();
+}
+
+void MdiFrame::CheckMenuItem(int id, bool checked) {
+  if (QAction* a = MenuItem(id)) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+
+bool MdiFrame::IsMenuItemChecked(int id) const {
+  QAction* a = MenuItem(id);
+  return a != nullptr && a->isChecked();
+}
+
+QMenu* MdiFrame::Popup(int index) const {
+  const QList<QAction*> actions = menuBar()->actions();
+  if (index < 0 || index >= actions.size()) return nullptr;
+  return actions[index]->menu();
+}
+
+void MdiFrame::DispatchCommand(int id) {
+  if (MdiChild* child = ActiveChild(); child != nullptr && child->HandleCommand(id)) return;
+  HandleCommand(id);
+}
+
+bool MdiFrame::HandleCommand(int id) {
+  switch (id) {
+    case cmd::kNebeneinander:
+      mdi_area_->tileSubWindows();
+      return true;
+    case cmd::kUeberlappend:
+      mdi_area_->cascadeSubWindows();
+      return true;
+    case cmd::kSymboleAnordnen: {
+      // Minimised children line up along the bottom of the area, left to right.
+      int x = 0;
+      const int bottom = mdi_area_->viewport()->height();
+      for (QMdiSubWindow* sub : mdi_area_->subWindowList()) {
+        if (!sub->isMinimized()) continue;
+        QSize s = sub->size();
+        sub->move(x, bottom - s.height());
+        x += s.width();
+      }
+      return true;
+    }
+    case cmd::kAlleSchliessen:
+      mdi_area_->closeAllSubWindows();
+      return true;
+    case cmd::kBeenden:
+      close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MdiFrame::LayoutClient(QSize size) { mdi_area_->setGeometry(0, 0, size.width(), size.height()); }
+
+QMdiSubWindow* MdiFrame::AddChild(MdiChild* child) {
+  QMdiSubWindow* sub = mdi_area_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  connect(sub, &QMdiSubWindow::windowStateChanged, child, &MdiChild::WindowStateChanged);
+  child->show();
+  return sub;
+}
+
+MdiChild* MdiFrame::ActiveChild() const { return active_child_.data(); }
+
+QList<MdiChild*> MdiFrame::Children() const {
+  QList<MdiChild*> list;
+  for (QMdiSubWindow* sub : mdi_area_->subWindowList())
+    if (auto* c = qobject_cast<MdiChild*>(sub->widget())) list.append(c);
+  return list;
+}
+
+MdiChild* MdiFrame::FindChild(int window_number) const {
+  for (MdiChild* c : Children())
+    if (c->WindowNumber() == window_number) return c;
+  return nullptr;
+}
+
+void MdiFrame::ApplyMaximiseRule(MdiChild* child) {
+  for (MdiChild* other : Children()) {
+    if (other != child && other->IsMaximised()) {
+      child->Maximise();
+      return;
+    }
+  }
+}
+
+void MdiFrame::SubWindowActivated(QMdiSubWindow* sub) {
+  MdiChild* next = sub != nullptr ? qobject_cast<MdiChild*>(sub->widget()) : nullptr;
+  // Qt reports "no active window" while the whole frame loses the focus; the child stays the
+  // active one for the frame's purposes until another child is activated or it goes away.
+  if (next == nullptr && sub == nullptr && active_child_ && mdi_area_->subWindowList().contains(
+                                                                 active_child_->SubWindow()) &&
+      isActiveWindow() == false)
+    return;
+  if (next == active_child_.data()) return;
+  if (active_child_) active_child_->Deactivated();
+  active_child_ = next;
+  if (active_child_) active_child_->Activated();
+}
+
+void MdiFrame::FillWindowList() {
+  for (QAction* a : window_list_actions_) {
+    window_list_menu_->removeAction(a);
+    a->deleteLater();
+  }
+  window_list_actions_.clear();
+  const QList<QMdiSubWindow*> subs = mdi_area_->subWindowList();
+  if (subs.isEmpty()) return;
+  window_list_actions_.append(window_list_menu_->addSeparator());
+  int n = 1;
+  for (QMdiSubWindow* sub : subs) {
+    QAction* a = window_list_menu_->addAction(QString("&%1 %2").arg(n++).arg(sub->windowTitle()));
+    a->setCheckable(true);
+    a->setChecked(sub == mdi_area_->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub] { mdi_area_->setActiveSubWindow(sub); });
+    window_list_actions_.append(a);
+  }
+}
+
+void MdiFrame::closeEvent(QCloseEvent* event) {
+  // Every child is asked; one that refuses keeps the program running.
+  for (QMdiSubWindow* sub : mdi_area_->subWindowList()) {
+    if (!sub->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  Closing();
+  event->accept();
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A popup reports its item under the mouse; a separator or an empty spot has none, which
+  // clears the help text.
+  if (event->type() == QEvent::MouseMove) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      auto* me = static_cast<QMouseEvent*>(event);
+      QAction* a = menu->actionAt(me->position().toPoint());
+      if (a == nullptr || a->isSeparator()) emit MenuItemHighlighted(0);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tresolin

@@ -1,0 +1,84 @@
+// Base of the main window: a Qt main window whose client area holds the MDI area, a menu bar
+// built from a menu resource with items addressed by command id, accelerators, and the command
+// dispatch "active child first, then the frame".
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <vector>
+
+#include "resources/main_menu.h"
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace tresolin {
+
+class MdiChild;
+
+class MdiFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MdiFrame(const QString& caption);
+  ~MdiFrame() override;
+
+  // The widget below the menu bar; subclasses place their controls on it in LayoutClient.
+  QWidget* ClientArea() const { return client_; }
+  QMdiArea* MdiArea() const { return mdi_area_; }
+
+  // Menu items by command id.
+  QAction* MenuItem(int id) const;
+  void EnableMenuItem(int id, bool enabled);
+  bool IsMenuItemEnabled(int id) const;
+  void CheckMenuItem(int id, bool checked);
+  bool IsMenuItemChecked(int id) const;
+  QMenu* Popup(int index) const;
+
+  // The command of a menu item, accelerator or tool bar button: the active child first, then
+  // the frame.
+  void DispatchCommand(int id);
+
+  // Child windows. AddChild shows the child in the MDI area; it is owned by the area from then.
+  QMdiSubWindow* AddChild(MdiChild* child);
+  MdiChild* ActiveChild() const;
+  QList<MdiChild*> Children() const;
+  MdiChild* FindChild(int window_number) const;
+  // A new child opens maximised while another child is maximised.
+  void ApplyMaximiseRule(MdiChild* child);
+
+ signals:
+  // id 0: a popup title, a separator or no item.
+  void MenuItemHighlighted(int id);
+  void MenuClosed();
+
+ protected:
+  void BuildMenu(const std::vector<MenuPopupResource>& menu, int window_list_popup);
+  void AddAccelerators(const std::vector<AcceleratorResource>& table);
+
+  // Commands not handled by the active child. The base handles the window commands and exit.
+  virtual bool HandleCommand(int id);
+  // Called whenever the client area changes size.
+  virtual void LayoutClient(QSize size);
+  // Called once the children agreed to close, before the frame goes away.
+  virtual void Closing() {}
+
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SubWindowActivated(QMdiSubWindow* sub);
+  void FillWindowList();
+
+  QWidget* client_;
+  QMdiArea* mdi_area_;
+  QHash<int, QAction*> items_;
+  QMenu* window_list_menu_ = nullptr;
+  QList<QAction*> window_list_actions_;
+  QPointer<MdiChild> active_child_;
+};
+
+}  // namespace tresolin

@@ -1,0 +1,61 @@
+#include "framework/runtime_error.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/modal.h"
+
+namespace tresolin {
+namespace {
+
+std::function<void(int)>& EndHandler() {
+  static std::function<void(int)> handler;
+  return handler;
+}
+
+std::uint32_t StableHash(const std::string& text) {
+  std::uint32_t h = 2166136261u;  // FNV-1a: the same on every run and machine
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+}  // namespace
+
+QString RuntimeErrorText(const IoError& error) {
+  std::uint32_t place = StableHash(error.operation());
+  QString first = QString::asprintf("Runtime error %d at %04X:%04X.", error.code(),
+                                    static_cast<unsigned>((place >> 16) & 0xFFFF),
+                                    static_cast<unsigned>(place & 0xFFFF));
+  return first + "\n" + QString::fromStdString(error.path());
+}
+
+void ShowRuntimeErrorAndEnd(const IoError& error, QWidget* parent) {
+  QString text = RuntimeErrorText(error);
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  {
+    QMessageBox box(QMessageBox::Critical, "Tresolin", text, QMessageBox::Ok, parent);
+    box.setObjectName("RUNTIME_ERROR");
+    // The program cannot go on: nothing else may be used while the box is up.
+    box.setWindowModality(Qt::ApplicationModal);
+    RunModal(box);
+  }
+  EndProgram(error.code());
+}
+
+void SetProgramEndHandler(std::function<void(int)> handler) { EndHandler() = std::move(handler); }
+
+void EndProgram(int exit_code) {
+  if (EndHandler()) {
+    EndHandler()(exit_code);
+    return;
+  }
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}
+
+}  // namespace tresolin

@@ -1,0 +1,28 @@
+// The run-time error box: a file error that reaches the event loop is reported with its classic
+// error number and the file concerned, then the program ends at once. Nothing is saved on the way
+// out, so what was written before the error stays as it was written.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "store/core/io_error.h"
+
+class QWidget;
+
+namespace tresolin {
+
+// "Runtime error %d at %04X:%04X." and the file on a second line. The place is a stable number
+// made from the failed operation, so that two reports of the same fault show the same place.
+QString RuntimeErrorText(const IoError& error);
+
+// Shows the box (resource name RUNTIME_ERROR) and ends the program with the error number as its
+// exit status.
+void ShowRuntimeErrorAndEnd(const IoError& error, QWidget* parent = nullptr);
+
+// What "ends the program" does; by default the process exits at once without running the normal
+// exit steps. Tests replace it to observe the end.
+void SetProgramEndHandler(std::function<void(int exit_code)> handler);
+void EndProgram(int exit_code);
+
+}  // namespace tresolin

@@ -1,0 +1,157 @@
+#include "framework/testing/gui_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "framework/application.h"
+#include "framework/beep.h"
+#include "framework/runtime_error.h"
+
+namespace tresolin::testing {
+namespace {
+
+// Without a driver every modal dialog is unexpected.
+class RefuseAll : public ModalObserver {
+ public:
+  void DialogShown(QDialog& dialog) override {
+    ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString();
+    dialog.done(2);
+  }
+};
+
+RefuseAll g_refuse_all;
+
+}  // namespace
+
+void EnsureApplication() {
+  if (QApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tresolin-test";
+  static char* argv[] = {name, nullptr};
+  new Application(argc, argv);
+  SetModalObserver(&g_refuse_all);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+void ProcessEvents(int ms) {
+  QCoreApplication::processEvents();
+  if (ms > 0) QTest::qWait(ms);
+  QCoreApplication::processEvents();
+}
+
+DialogDriver::DialogDriver() : previous_(CurrentModalObserver()) { SetModalObserver(this); }
+
+DialogDriver::~DialogDriver() {
+  SetModalObserver(previous_);
+  for (const Step& s : steps_) ADD_FAILURE() << "expected dialog " << s.name.toStdString() << " never appeared";
+}
+
+DialogDriver& DialogDriver::Expect(const QString& resource_name, Answer answer) {
+  steps_.push_back({resource_name, std::move(answer)});
+  return *this;
+}
+
+void DialogDriver::DialogShown(QDialog& dialog) {
+  seen_.append(dialog.objectName());
+  if (steps_.empty() || steps_.front().name != dialog.objectName()) {
+    ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString()
+                  << (steps_.empty() ? std::string() : ", expected " + steps_.front().name.toStdString());
+    dialog.done(2);
+    return;
+  }
+  Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step.answer(dialog);
+  if (dialog.isVisible() && dialog.result() == 0) {
+    // An answer must end its dialog; leaving it open would hang the test.
+    ADD_FAILURE() << "the answer left " << dialog.objectName().toStdString() << " open";
+    dialog.done(2);
+  }
+}
+
+QWidget* DialogDriver::Item(QDialog& dialog, int id) {
+  for (QWidget* w : dialog.findChildren<QWidget*>())
+    if (w->property("id").isValid() && w->property("id").toInt() == id) return w;
+  return nullptr;
+}
+
+void DialogDriver::SetText(QDialog& dialog, int id, const QString& text) {
+  QWidget* w = Item(dialog, id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // Typed, so that the dialog sees the same notifications as from a user.
+    e->setFocus();
+    e->selectAll();
+    e->del();
+    QTest::keyClicks(e, text);
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+    pe->setPlainText(text);
+  } else {
+    ADD_FAILURE() << "no edit " << id << " in " << dialog.objectName().toStdString();
+  }
+}
+
+QString DialogDriver::Text(QDialog& dialog, int id) {
+  QWidget* w = Item(dialog, id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  return {};
+}
+
+void DialogDriver::Press(QDialog& dialog, int id) {
+  if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+    // Message boxes have no numbered controls: 1 is their accepting button.
+    if (id == 1)
+      box->accept();
+    else
+      box->reject();
+    return;
+  }
+  auto* b = qobject_cast<QAbstractButton*>(Item(dialog, id));
+  if (b == nullptr) {
+    ADD_FAILURE() << "no button " << id << " in " << dialog.objectName().toStdString();
+    return;
+  }
+  if (!b->isEnabled()) {
+    ADD_FAILURE() << "button " << id << " is disabled";
+    return;
+  }
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+DialogDriver::Answer DialogDriver::PressButton(int id) {
+  return [id](QDialog& d) { Press(d, id); };
+}
+
+DialogDriver::Answer DialogDriver::TypeAndPress(int edit_id, const QString& text, int button_id) {
+  return [=](QDialog& d) {
+    SetText(d, edit_id, text);
+    Press(d, button_id);
+  };
+}
+
+BeepCounter::BeepCounter() {
+  SetBeepObserver([this] { ++count_; });
+}
+BeepCounter::~BeepCounter() { SetBeepObserver({}); }
+
+ProgramEndRecorder::ProgramEndRecorder() {
+  SetProgramEndHandler([this](int code) { code_ = code; });
+}
+ProgramEndRecorder::~ProgramEndRecorder() { SetProgramEndHandler({}); }
+
+}  // namespace tresolin::testing

@@ -1,0 +1,138 @@
+// The dialog base: controls by id, the message map, default results and the help button.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "framework/ask_datum.h"
+#include "framework/dialog.h"
+#include "framework/help.h"
+#include "framework/message_dialog.h"
+#include "framework/testing/gui_harness.h"
+
+#include <QTest>
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureApplication(); }
+};
+
+// A dialog with a handler for button 1 that keeps the dialog open, a handler for 101 that ends it
+// with 1000 + the number typed, and the unhandled buttons 2 and 998.
+class CountingDialog : public Dialog {
+ public:
+  explicit CountingDialog(QWidget* parent) : Dialog("ZAEHLER", parent, 300) {
+    auto* layout = new QVBoxLayout(this);
+    auto add = [&](QWidget* w, int id) {
+      w->setProperty("id", id);
+      layout->addWidget(w);
+    };
+    add(new QLineEdit(this), 100);
+    add(new QPushButton("&Ok", this), 1);
+    add(new QPushButton("&Abbruch", this), 2);
+    add(new QPushButton("&Neu", this), 101);
+    add(new QPushButton("&Hilfe", this), 998);
+    BindControls();
+  }
+  int ok_clicks = 0;
+  int edits = 0;
+
+ protected:
+  bool Dispatch(int id, tresolin::Notify what) override { return Map().Dispatch(*this, id, what); }
+
+ private:
+  void Ok() { ++ok_clicks; }
+  void Neu() { EndDialog(1000 + ItemText(100).toInt()); }
+  void Edited() { ++edits; }
+  static const MessageMap<CountingDialog>& Map() {
+    static const MessageMap<CountingDialog> map{{
+        {1, Notify::Clicked, &CountingDialog::Ok},
+        {101, Notify::Clicked, &CountingDialog::Neu},
+        {100, Notify::Changed, &CountingDialog::Edited},
+    }};
+    return map;
+  }
+};
+
+TEST_F(DialogTest, MessageMapRoutesNotificationsAndUnhandledButtonsEndWithTheirCodes) {
+  {
+    CountingDialog dialog(nullptr);
+    DialogDriver driver;
+    driver.Expect("ZAEHLER", [&](QDialog& d) {
+      DialogDriver::Press(d, 1);  // handled: the dialog stays open
+      EXPECT_TRUE(d.isVisible());
+      DialogDriver::SetText(d, 100, "7");
+      DialogDriver::Press(d, 101);
+    });
+    EXPECT_EQ(dialog.Execute(), 1007);
+    EXPECT_EQ(dialog.ok_clicks, 1);
+    EXPECT_EQ(dialog.edits, 1);
+  }
+  {
+    CountingDialog dialog(nullptr);
+    DialogDriver driver;
+    driver.Expect("ZAEHLER", DialogDriver::PressButton(2));
+    EXPECT_EQ(dialog.Execute(), 2);
+  }
+  {
+    // Escape acts as the cancel button.
+    CountingDialog dialog(nullptr);
+    DialogDriver driver;
+    driver.Expect("ZAEHLER", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.Execute(), 2);
+  }
+}
+
+TEST_F(DialogTest, HelpButtonOpensTheViewerWhileTheDialogWaits) {
+  CountingDialog dialog(nullptr);
+  DialogDriver driver;
+  QString page;
+  driver.Expect("ZAEHLER", [&](QDialog& d) {
+    DialogDriver::Press(d, 998);
+    page = CurrentHelpPage();
+    DialogDriver::Press(d, 2);
+  });
+  EXPECT_EQ(dialog.Execute(), 2);
+  // No topic exists for this number yet, so the index opens.
+  EXPECT_EQ(page, "qrc:/help/index.html");
+}
+
+TEST_F(DialogTest, ControlsFromTheResourceAreFoundByIdWithTheirLimitsAndNames) {
+  DatumDialog dialog(nullptr, "01.02.1993");
+  EXPECT_EQ(dialog.ResourceName(), "DATUM_EINGEBEN");
+  EXPECT_EQ(dialog.windowTitle(), "Datum eingeben");
+  auto* edit = dialog.Control<QLineEdit>(DatumDialog::kEdit);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->maxLength(), 10);
+  EXPECT_EQ(edit->text(), "01.02.1993");
+  EXPECT_EQ(edit->accessibleName(), "Datum");
+  auto* ok = dialog.Control<QPushButton>(1);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_NE(dialog.Control<QPushButton>(2), nullptr);
+  EXPECT_EQ(dialog.Item(999), nullptr);
+}
+
+TEST_F(DialogTest, MessageDialogReturnsThePressedButton) {
+  const MessageDialogResource bekannt{
+      "BTX_PAPIER_BEKANNT", "Info", {"Papiername ist noch unbekannt!", "Neu aufnehmen oder ändern!"},
+      {{101, "&Neu", true}, {103, "&Ändern"}}};
+  DialogDriver driver;
+  driver.Expect("BTX_PAPIER_BEKANNT", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Info");
+    DialogDriver::Press(d, 103);
+  });
+  driver.Expect("BTX_PAPIER_BEKANNT", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+  EXPECT_EQ(RunMessageDialog(nullptr, bekannt), 103);
+  EXPECT_EQ(RunMessageDialog(nullptr, bekannt), 2);
+}
+
+}  // namespace
+}  // namespace tresolin

@@ -1,0 +1,54 @@
+// A file error that escapes an event handler shows the run-time error box and ends the program.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "framework/runtime_error.h"
+#include "framework/testing/gui_harness.h"
+#include "store/core/io_error.h"
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+
+class RuntimeErrorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureApplication(); }
+};
+
+TEST_F(RuntimeErrorTest, TextNamesNumberPlaceAndFile) {
+  IoError error(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file");
+  QString text = RuntimeErrorText(error);
+  QRegularExpression form("^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n/home/u/daten/kurse/papiere\\.dat$");
+  EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
+  // The same failure is reported at the same place; another operation elsewhere.
+  EXPECT_EQ(text, RuntimeErrorText(IoError(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file")));
+  EXPECT_NE(text.section('\n', 0, 0),
+            RuntimeErrorText(IoError(kReadError, "/x", "write price file")).section('\n', 0, 0));
+}
+
+TEST_F(RuntimeErrorTest, ErrorEscapingAnEventHandlerShowsTheBoxThenEndsTheProgram) {
+  testing::ProgramEndRecorder end;
+  DialogDriver driver;
+  QString shown;
+  driver.Expect("RUNTIME_ERROR", [&](QDialog& d) {
+    shown = static_cast<QMessageBox&>(d).text();
+    DialogDriver::Press(d, 1);
+  });
+  bool after_throw = false;
+  QTimer::singleShot(0, [&] {
+    throw IoError(kWriteError, "/data/daten/kugrabes.dat", "write saved charts");
+    after_throw = true;
+  });
+  ASSERT_TRUE(testing::WaitUntil([&] { return end.ended(); }));
+  EXPECT_EQ(end.code(), kWriteError);
+  EXPECT_FALSE(after_throw);
+  EXPECT_TRUE(shown.startsWith("Runtime error 101 at ")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("\n/data/daten/kugrabes.dat")) << shown.toStdString();
+}
+
+}  // namespace
+}  // namespace tresolin

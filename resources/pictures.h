@@ -1,0 +1,27 @@
+// The program's own pictures: tool bar faces, the status line separator, the legend pattern, the
+// window icons and the white cross-hair cursor. They are drawn here at run time, so that every
+// picture shares one palette and one bevel and no binary image has to be kept in step by hand.
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+
+namespace tresolin {
+
+// A bitmap resource by name, matched without regard to case ("tb_Depot" finds TB_DEPOT). A null
+// image for a name the program does not have.
+QImage PictureImage(const QString& name);
+QPixmap LoadPicture(const QString& name);
+// AMAIN_ICON, KURS_ICON, DEPOT_ICON.
+QIcon LoadIcon(const QString& name);
+// WEISSES_KREUZ.
+QCursor LoadCursor(const QString& name);
+
+// Every bitmap, icon and cursor name, in upper case.
+QStringList PictureNames();
+QStringList IconNames();
+
+}  // namespace tresolin
