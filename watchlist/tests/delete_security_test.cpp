@@ -1,0 +1,150 @@
+#include "watchlist/core/delete_security.h"
+
+#include <gtest/gtest.h>
+
+#include "store/testing/fault_injecting_file_system.h"
+#include "watchlist/tests/watchlist_fixture.h"
+
+namespace tresolin {
+namespace {
+
+using testing::Chart;
+
+std::vector<std::string> Names(const DataHome& h) {
+  std::vector<std::string> out;
+  for (const auto& p : ReadAllSecurities(h)) out.push_back(p.Name);
+  return out;
+}
+
+// What must hold after every deletion, finished or recovered: nothing refers to a number that
+// is not listed, every listed security has its price file, and the two master files agree.
+void ExpectConsistent(const DataHome& h) {
+  std::set<std::int32_t> listed;
+  for (const auto& p : ReadAllSecurities(h)) {
+    listed.insert(p.Nummer);
+    EXPECT_TRUE(DataFileExists(h, PriceFileName(p.Nummer))) << p.Name;
+    EXPECT_EQ(SecurityName(h, p.Nummer), p.Name);
+  }
+  for (const auto& p : ReadAllSecurities(h))
+    if (p.Bezugspapier != -1) {
+      EXPECT_TRUE(listed.count(p.Bezugspapier)) << p.Name;
+    }
+  Bytes num = ReadRecordFile(h, files::kPapiereNum, kNumRecordSize);
+  for (std::size_t off = 0; off < num.size(); off += kNumRecordSize)
+    if (num[off] != 0) {
+      EXPECT_TRUE(listed.count(static_cast<std::int32_t>(off / kNumRecordSize))) << off / 26;
+    }
+  for (int n = 0; n < DescriptionCount(h); ++n)
+    for (const auto& r : LoadPriceIds(h, n)) EXPECT_TRUE(listed.count(r.Papier)) << "description " << n;
+  for (const auto& c : ReadAllCharts(h))
+    for (int i = 0; i < c.Definition.AnzahlPapiere; ++i)
+      EXPECT_TRUE(listed.count(c.Definition.Papiere[i])) << c.Name;
+}
+
+class DeleteSecurityTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildWatchlist(t); }
+  testing::TempHome t;
+};
+
+TEST_F(DeleteSecurityTest, RemovesTheSecurityAndEverythingThatRefersToIt) {
+  testing::FakeDependents deps(t.home());
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
+  const DataHome& h = t.home();
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"A", "C", "W", "V"}));
+  EXPECT_EQ(ReadSecurity(h, 2).Bezugspapier, -1);  // W was on B
+  EXPECT_EQ(ReadSecurity(h, 3).Bezugspapier, 2);   // V on C stays
+  EXPECT_EQ(SecurityName(h, 1), "");
+  EXPECT_FALSE(DataFileExists(h, PriceFileName(1)));
+  EXPECT_EQ(LoadPriceIds(h, 0).size(), 1u);
+  EXPECT_EQ(LoadPriceIds(h, 0)[0].Papier, 0);
+  auto charts = ReadAllCharts(h);
+  ASSERT_EQ(charts.size(), 2u);
+  EXPECT_EQ(charts[0].Name, "drei");
+  EXPECT_EQ(charts[0].Definition.AnzahlPapiere, 2);
+  EXPECT_EQ(charts[0].Definition.Papiere, (std::array<std::int16_t, 5>{0, 2, -1, -1, -1}));
+  EXPECT_EQ(charts[1].Name, "ohne B");
+  ExpectConsistent(h);
+  EXPECT_TRUE(FinishInterruptedDeletions(h, deps).empty());
+
+  // The number is free again; the next security gets it with an empty price file.
+  EXPECT_EQ(CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "D")).Nummer, 1);
+  EXPECT_EQ(PriceCount(h, 1), 0u);
+}
+
+TEST_F(DeleteSecurityTest, RefusalsChangeNoFile) {
+  testing::FakeDependents deps(t.home());
+  deps.held = {1};
+  deps.shown = {1};
+  auto before = testing::Snapshot(t);
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kHeldByPortfolio);
+  EXPECT_EQ(testing::Snapshot(t), before);
+  deps.held.clear();
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kShownInOpenChart);
+  EXPECT_EQ(testing::Snapshot(t), before);
+  deps.shown.clear();  // the chart window was closed
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
+}
+
+TEST_F(DeleteSecurityTest, ACrashAtAnyStepIsRecoveredAtTheNextStart) {
+  int completed_at = 0;
+  for (int step = 1; step < 200 && !completed_at; ++step) {
+    testing::TempHome home;
+    BuildWatchlist(home);
+    testing::FaultInjectingFileSystem faulty;
+    DataHome crashing(home.root(), faulty);
+    testing::FakeDependents crashing_deps(crashing);
+    faulty.FailAtStep(static_cast<std::uint64_t>(step));
+    try {
+      DeleteSecurity(crashing, 1, crashing_deps);
+    } catch (const IoError&) {
+    }
+    if (!faulty.failed()) completed_at = step;
+
+    // The restart: interrupted work is finished before anything else.
+    testing::FakeDependents deps(home.home());
+    FinishInterruptedDeletions(home.home(), deps);
+    SCOPED_TRACE("failed at step " + std::to_string(step));
+    ExpectConsistent(home.home());
+    auto names = Names(home.home());
+    bool b_listed = std::find(names.begin(), names.end(), "B") != names.end();
+    EXPECT_EQ(names.size(), b_listed ? 5u : 4u);
+    if (!b_listed) {
+      EXPECT_EQ(SecurityName(home.home(), 1), "");
+    }
+    // The other securities keep their prices.
+    EXPECT_EQ(PriceCount(home.home(), 2), 1u);
+  }
+  EXPECT_GT(completed_at, 5);
+}
+
+TEST(SavedChartCleanup, ClosesUpPlacesAndDropsChartsLeftWithoutMeaning) {
+  std::vector<GrafikRecord> charts = {Chart("a", {4, 9, 12}, 0), Chart("b", {4, 9}, 2), Chart("c", {9}, 1),
+                                      Chart("d", {9, 9, 7}, 0), Chart("e", {4, 12}, 2)};
+  EXPECT_TRUE(RemoveSecurityFromCharts(charts, 9));
+  ASSERT_EQ(charts.size(), 3u);
+  EXPECT_EQ(charts[0].Definition.Papiere, (std::array<std::int16_t, 5>{4, 12, -1, -1, -1}));
+  EXPECT_EQ(charts[0].Definition.AnzahlPapiere, 2);
+  EXPECT_EQ(charts[1].Name, "d");
+  EXPECT_EQ(charts[1].Definition.Papiere, (std::array<std::int16_t, 5>{7, -1, -1, -1, -1}));
+  EXPECT_EQ(charts[1].Definition.AnzahlPapiere, 1);
+  EXPECT_EQ(charts[2].Name, "e");
+  EXPECT_FALSE(RemoveSecurityFromCharts(charts, 9));
+}
+
+TEST(SavedChartCleanup, UntouchedChartsKeepTheirBytes) {
+  testing::TempHome t;
+  EnsureCentralFiles(t.home());
+  WriteChart(t.home(), std::nullopt, Chart("bleibt", {4}, 0));
+  WriteChart(t.home(), std::nullopt, Chart("geht", {9}, 0));
+  std::string bytes = t.Read("daten/kugrabes.dat");
+  bytes[20] = 'x';  // after the name's NUL: not interpreted, but kept
+  t.Write("daten/kugrabes.dat", bytes);
+  RemoveSecurityFromSavedCharts(t.home(), 9);
+  EXPECT_EQ(t.Read("daten/kugrabes.dat"), bytes.substr(0, 71));
+  RemoveSecurityFromSavedCharts(t.home(), 9);
+  EXPECT_EQ(t.Read("daten/kugrabes.dat"), bytes.substr(0, 71));
+}
+
+}  // namespace
+}  // namespace tresolin
