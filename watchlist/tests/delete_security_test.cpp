@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "portfolios/core/depot_files.h"
 #include "store/testing/fault_injecting_file_system.h"
+#include "watchlist/core/file_dependents.h"
 #include "watchlist/tests/watchlist_fixture.h"
 
 namespace tresolin {
@@ -84,6 +86,27 @@ TEST_F(DeleteSecurityTest, RefusalsChangeNoFile) {
   EXPECT_EQ(testing::Snapshot(t), before);
   deps.shown.clear();  // the chart window was closed
   EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
+}
+
+TEST_F(DeleteSecurityTest, APortfolioHoldingItRefusesThroughTheRealFiles) {
+  const DataHome& h = t.home();
+  for (const char* name : {"null", "eins", "zwei"}) AddDepot(h, name);
+  AppendPosten(h, 2, PostenRecord{0, 10.0, 5.0, {1, 3, 1994}});
+  AppendPosten(h, 2, PostenRecord{1, 10.0, 5.0, {1, 3, 1994}});
+  auto before = testing::Snapshot(t);
+  std::vector<std::int32_t> asked;
+  FileDependents deps(h, [&](std::int32_t n) {
+    asked.push_back(n);
+    return false;
+  });
+  EXPECT_EQ(DeleteSecurity(h, 1, deps), DeleteSecurityResult::kHeldByPortfolio);
+  EXPECT_EQ(testing::Snapshot(t), before);
+  EXPECT_TRUE(asked.empty());  // the portfolios are asked first
+
+  EXPECT_EQ(DeleteSecurity(h, 2, deps), DeleteSecurityResult::kDeleted);
+  EXPECT_EQ(asked, std::vector<std::int32_t>{2});
+  EXPECT_EQ(ReadAllCharts(h).size(), 3u);  // "ohne B" had C and A relative to C
+  ExpectConsistent(h);
 }
 
 TEST_F(DeleteSecurityTest, ACrashAtAnyStepIsRecoveredAtTheNextStart) {
