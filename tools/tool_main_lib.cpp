@@ -5,11 +5,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "charts/core/saved_charts.h"
+#include "portfolios/core/depot_files.h"
 #include "store/core/byte_codec.h"
 #include "store/core/check.h"
 #include "store/core/datum.h"
 #include "store/core/io_error.h"
 #include "store/core/text.h"
+#include "tools/chart_portfolio_commands.h"
 #include "tools/tool_command.h"
 
 namespace tresolin::tool {
@@ -20,9 +23,13 @@ namespace {
 using CommandTable = std::span<const ToolCommand> (*)();
 constexpr CommandTable kCommandTables[] = {
     StoreCommands,
+    ChartCommands,
+    PortfolioCommands,
 };
 constexpr FileCheck kFileChecks[] = {
     CheckStoreFiles,
+    CheckChartFiles,
+    CheckDepotFiles,
 };
 
 // `check` belongs to no slice: it runs the checks of all of them.

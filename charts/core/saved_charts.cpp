@@ -68,6 +68,8 @@ std::vector<std::string> CheckChartFiles(const DataHome& home) {
   std::vector<std::string> findings;
   const std::string file(files::kKugrabesDat);
   std::vector<GrafikRecord> charts;
+  // Start-up creates the file when it is missing: no file, no saved charts.
+  if (!DataFileExists(home, files::kKugrabesDat)) return findings;
   try {
     charts = ReadAllCharts(home);
   } catch (const IoError& e) {

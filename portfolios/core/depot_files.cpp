@@ -206,8 +206,11 @@ std::vector<std::string> CheckDepotFiles(const DataHome& home) {
   };
   std::uint32_t count = 0;
   try {
-    count = DepotCount(home);
-    ListDepots(home);
+    // Start-up creates depots.dat when it is missing; until then there is no portfolio.
+    if (DataFileExists(home, files::kDepotsDat)) {
+      count = DepotCount(home);
+      ListDepots(home);
+    }
   } catch (const IoError& e) {
     finding(files::kDepotsDat, e.what());
     return findings;
@@ -253,7 +256,7 @@ std::vector<std::string> CheckDepotFiles(const DataHome& home) {
   const std::filesystem::path folder = home.Resolve(files::kDepotsDir);
   std::vector<std::string> entries;
   try {
-    entries = home.fs().ListDirectory(folder);
+    if (home.fs().Stat(folder).is_directory) entries = home.fs().ListDirectory(folder);
   } catch (const IoError& e) {
     finding(files::kDepotsDir, e.what());
   }
