@@ -36,9 +36,7 @@ std::optional<std::size_t> ReferenceIndex::Find(std::string_view text, std::int6
   std::optional<std::size_t> best;
   for (Group& g : groups_) {
     if (g.live == 0) continue;
-    std::string_view cut = CutField(text, g.start, g.end);
-    scratch_.assign(cut);
-    auto it = g.by_text.find(scratch_);
+    auto it = g.by_text.find(CutField(text, g.start, g.end));
     if (it == g.by_text.end()) continue;
     Bucket& b = it->second;
     if (!b.any_line.empty() && (!best || b.any_line.front() < *best)) best = b.any_line.front();

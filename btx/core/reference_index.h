@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,10 +42,15 @@ class ReferenceIndex {
     Queue any_line;
     std::unordered_map<std::int32_t, Queue> fixed;
   };
+  // Looks texts up by view, without copying the cut out of the line.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   struct Group {
     std::uint8_t start = 0, end = 0;
     std::size_t live = 0;
-    std::unordered_map<std::string, Bucket> by_text;
+    std::unordered_map<std::string, Bucket, TextHash, std::equal_to<>> by_text;
   };
   struct Where {
     std::size_t group;
@@ -55,7 +61,6 @@ class ReferenceIndex {
   std::vector<Where> where_;  // per record
   std::vector<bool> live_flag_;
   std::size_t live_ = 0;
-  std::string scratch_;
 };
 
 }  // namespace tresolin
