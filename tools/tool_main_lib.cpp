@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "btx/core/descriptions.h"
 #include "charts/core/saved_charts.h"
 #include "portfolios/core/depot_files.h"
 #include "store/core/byte_codec.h"
@@ -12,6 +13,7 @@
 #include "store/core/datum.h"
 #include "store/core/io_error.h"
 #include "store/core/text.h"
+#include "tools/btx_watchlist_commands.h"
 #include "tools/chart_portfolio_commands.h"
 #include "tools/tool_command.h"
 
@@ -25,11 +27,14 @@ constexpr CommandTable kCommandTables[] = {
     StoreCommands,
     ChartCommands,
     PortfolioCommands,
+    BtxCommands,
+    WatchlistCommands,
 };
 constexpr FileCheck kFileChecks[] = {
     CheckStoreFiles,
     CheckChartFiles,
     CheckDepotFiles,
+    CheckDescriptionFiles,
 };
 
 // `check` belongs to no slice: it runs the checks of all of them.

@@ -182,6 +182,8 @@ std::vector<std::string> CheckDescriptionFiles(const DataHome& home) {
   auto add = [&](std::string_view file, const std::string& text) {
     out.push_back(std::string(file) + "\t" + text);
   };
+  // A missing name file is start-up's to create, not a finding.
+  if (!DataFileExists(home, files::kBtxBesNaDat)) return out;
   std::vector<std::string> names;
   try {
     names = ListDescriptions(home);
