@@ -7,40 +7,69 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 
+#include "controls/status_bar.h"
+#include "controls/tool_bar.h"
 #include "framework/commands.h"
 #include "framework/mdi_child.h"
 
 namespace tresolin {
 namespace {
 
-// The client area tells the frame about its size so that the frame places its controls itself.
-class ResizeReportingWidget : public QWidget {
+// The client area leaves its layout and its painting to the frame.
+class ClientWidget : public QWidget {
  public:
-  ResizeReportingWidget(QWidget* parent, std::function<void(QSize)> on_resize)
-      : QWidget(parent), on_resize_(std::move(on_resize)) {}
+  ClientWidget(QWidget* parent, std::function<void(QSize)> on_resize, std::function<void(QPainter&, QSize)> on_paint)
+      : QWidget(parent), on_resize_(std::move(on_resize)), on_paint_(std::move(on_paint)) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+  }
 
  protected:
   void resizeEvent(QResizeEvent*) override { on_resize_(size()); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    on_paint_(p, size());
+  }
 
  private:
   std::function<void(QSize)> on_resize_;
+  std::function<void(QPainter&, QSize)> on_paint_;
 };
 
 }  // namespace
 
 MdiFrame::MdiFrame(const QString& caption) {
   setWindowTitle(caption);
-  client_ = new ResizeReportingWidget(this, [this](QSize size) { LayoutClient(size); });
+  client_ = new ClientWidget(
+      this, [this](QSize size) { LayoutClient(size); }, [this](QPainter& p, QSize size) { PaintClient(p, size); });
   setCentralWidget(client_);
+  tools_ = new ToolBar(client_);
+  status_ = new StatusBar(client_);
   mdi_area_ = new QMdiArea(client_);
   mdi_area_->setBackground(QColor(128, 128, 128));
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MdiFrame::SubWindowActivated);
   connect(menuBar(), &QMenuBar::hovered, this, [this](QAction*) { emit MenuItemHighlighted(0); });
 }
 
-MdiFrame::~MdiFrame() = default;
+MdiFrame::~MdiFrame() {
+  // Children and menus go away after this object has stopped being a frame; none of their last
+  // signals may reach it.
+  blockSignals(true);
+  mdi_area_->disconnect(this);
+  tools_->disconnect(this);
+  for (QMenu* m : findChildren<QMenu*>()) m->disconnect(this);
+}
+
+void MdiFrame::ChildClosing(MdiChild* child) {
+  if (active_child_.data() != child) return;
+  child->Deactivated();
+  active_child_ = nullptr;
+}
 
 void MdiFrame::BuildMenu(const std::vector<MenuPopupResource>& menu, int window_list_popup) {
   int index = 0;
@@ -147,13 +176,27 @@ bool MdiFrame::HandleCommand(int id) {
   }
 }
 
-void MdiFrame::LayoutClient(QSize size) { mdi_area_->setGeometry(0, 0, size.width(), size.height()); }
+void MdiFrame::LayoutClient(QSize size) {
+  mdi_area_->setGeometry(0, ToolBar::kCell + 1, size.width(), std::max(0, size.height() - 44));
+}
+
+void MdiFrame::PaintClient(QPainter& painter, QSize size) {
+  painter.setPen(Qt::black);
+  painter.drawLine(0, ToolBar::kCell, size.width() - 1, ToolBar::kCell);
+}
+
+void MdiFrame::ShowStatusText(const QString* text) { status_->SetFieldText(1, text != nullptr ? *text : QString(" ")); }
 
 QMdiSubWindow* MdiFrame::AddChild(MdiChild* child) {
+  // While the area places the new window it restores and maximises windows on its own; those
+  // changes are not the user's and leave the maximised flags alone.
+  adding_child_ = true;
   QMdiSubWindow* sub = mdi_area_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   connect(sub, &QMdiSubWindow::windowStateChanged, child, &MdiChild::WindowStateChanged);
-  child->show();
+  sub->show();
+  mdi_area_->setActiveSubWindow(sub);
+  adding_child_ = false;
   return sub;
 }
 
@@ -182,13 +225,10 @@ void MdiFrame::ApplyMaximiseRule(MdiChild* child) {
 }
 
 void MdiFrame::SubWindowActivated(QMdiSubWindow* sub) {
-  MdiChild* next = sub != nullptr ? qobject_cast<MdiChild*>(sub->widget()) : nullptr;
   // Qt reports "no active window" while the whole frame loses the focus; the child stays the
-  // active one for the frame's purposes until another child is activated or it goes away.
-  if (next == nullptr && sub == nullptr && active_child_ && mdi_area_->subWindowList().contains(
-                                                                 active_child_->SubWindow()) &&
-      isActiveWindow() == false)
-    return;
+  // active one for the frame's purposes until another child is activated or it closes.
+  if (sub == nullptr) return;
+  MdiChild* next = qobject_cast<MdiChild*>(sub->widget());
   if (next == active_child_.data()) return;
   if (active_child_) active_child_->Deactivated();
   active_child_ = next;

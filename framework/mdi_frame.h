@@ -1,6 +1,7 @@
-// Base of the main window: a Qt main window whose client area holds the MDI area, a menu bar
-// built from a menu resource with items addressed by command id, accelerators, and the command
-// dispatch "active child first, then the frame".
+// Base of the main window: a Qt main window whose client area holds the tool bar along the top,
+// the status line along the bottom and the MDI area between them; a menu bar built from a menu
+// resource with items addressed by command id; accelerators; and the command dispatch "active
+// child first, then the frame".
 #pragma once
 
 #include <QHash>
@@ -15,10 +16,13 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPainter;
 
 namespace tresolin {
 
 class MdiChild;
+class StatusBar;
+class ToolBar;
 
 class MdiFrame : public QMainWindow {
   Q_OBJECT
@@ -29,6 +33,10 @@ class MdiFrame : public QMainWindow {
   // The widget below the menu bar; subclasses place their controls on it in LayoutClient.
   QWidget* ClientArea() const { return client_; }
   QMdiArea* MdiArea() const { return mdi_area_; }
+  ToolBar* Tools() const { return tools_; }
+  StatusBar* StatusLine() const { return status_; }
+  // Shows a text in the first field of the status line; nullptr shows a single blank.
+  void ShowStatusText(const QString* text);
 
   // Menu items by command id.
   QAction* MenuItem(int id) const;
@@ -47,6 +55,9 @@ class MdiFrame : public QMainWindow {
   MdiChild* ActiveChild() const;
   QList<MdiChild*> Children() const;
   MdiChild* FindChild(int window_number) const;
+  bool AddingChild() const { return adding_child_; }
+  // Called by a child that is closing: an active child is deactivated first.
+  void ChildClosing(MdiChild* child);
   // A new child opens maximised while another child is maximised.
   void ApplyMaximiseRule(MdiChild* child);
 
@@ -61,8 +72,11 @@ class MdiFrame : public QMainWindow {
 
   // Commands not handled by the active child. The base handles the window commands and exit.
   virtual bool HandleCommand(int id);
-  // Called whenever the client area changes size.
+  // Called whenever the client area changes size: the MDI area lies between the tool bar and
+  // the line below it (y 25) and the status line.
   virtual void LayoutClient(QSize size);
+  // Paints the client area behind the controls: the line below the tool bar.
+  virtual void PaintClient(QPainter& painter, QSize size);
   // Called once the children agreed to close, before the frame goes away.
   virtual void Closing() {}
 
@@ -75,10 +89,13 @@ class MdiFrame : public QMainWindow {
 
   QWidget* client_;
   QMdiArea* mdi_area_;
+  ToolBar* tools_;
+  StatusBar* status_;
   QHash<int, QAction*> items_;
   QMenu* window_list_menu_ = nullptr;
   QList<QAction*> window_list_actions_;
   QPointer<MdiChild> active_child_;
+  bool adding_child_ = false;
 };
 
 }  // namespace tresolin

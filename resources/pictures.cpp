@@ -408,8 +408,8 @@ QIcon LoadIcon(const QString& name) {
   if (img.isNull()) return {};
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(img));
-  icon.addPixmap(QPixmap::fromImage(img.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  icon.addPixmap(QPixmap::fromImage(img.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  icon.addPixmap(QPixmap::fromImage(img.scaledToWidth(16, Qt::SmoothTransformation)));
+  icon.addPixmap(QPixmap::fromImage(img.scaledToWidth(64, Qt::SmoothTransformation)));
   return icon;
 }
 

@@ -1,0 +1,46 @@
+// The main window: the MDI frame with the menu HAUPTMENUE, the accelerators TASTENKUERZEL, the
+// tool bar with the frame's eight buttons, the status line with menu help and button hints, and
+// the handlers of the frame's own commands.
+#pragma once
+
+#include <QTimer>
+
+#include "framework/mdi_frame.h"
+#include "shell/session.h"
+
+namespace tresolin {
+
+class MainFrame : public MdiFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kCleanUpInterval = 250;  // ms
+
+  explicit MainFrame(Session& session);
+  ~MainFrame() override;
+
+  Session& session() const { return *session_; }
+  // Set by maximising the frame, cleared by restoring it; written to the profile at exit.
+  bool FrameMaximised() const { return maximised_; }
+  void SetFrameMaximised(bool maximised) { maximised_ = maximised; }
+  // True while a menu item's help text is shown.
+  bool MenuHelpShown() const { return menu_help_; }
+  // "&Manuelle Kurseingabe" is usable only while securities exist; call after the count changed.
+  void UpdateSecurityCommands();
+  const QTimer& CleanUpTimer() const { return timer_; }
+
+ protected:
+  bool HandleCommand(int id) override;
+  void Closing() override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void MenuHelp(int id);
+  void CleanUpStatusLine();
+
+  Session* session_;
+  bool maximised_ = false;
+  bool menu_help_ = false;
+  QTimer timer_;
+};
+
+}  // namespace tresolin

@@ -1,0 +1,39 @@
+#include "shell/startup.h"
+
+#include "framework/runtime_error.h"
+#include "store/core/master_file.h"
+#include "store/core/settings.h"
+
+namespace tresolin {
+
+std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<FileSystem> fs) {
+  auto program = std::make_unique<Program>();
+  try {
+    program->session = std::make_unique<Session>(std::move(fs), env);
+    Session& s = *program->session;
+
+    // Profile settings first: a missing key is written with its default as it is read.
+    if (ReadBlackChartBackground(s.profile)) s.chart_colours[0] = QColor(192, 192, 192);
+    const FramePlacement placement = ReadFramePlacement(s.profile);
+    const bool maximised = ReadFrameMaximised(s.profile);
+
+    program->frame = std::make_unique<MainFrame>(s);
+    MainFrame& frame = *program->frame;
+    frame.setGeometry(placement.x, placement.y, placement.w, placement.h);
+    frame.SetFrameMaximised(maximised);
+    if (!maximised) frame.show();
+
+    // The central data files; a folder or file that cannot be made ends the program.
+    CreateDataFolders(s.home);
+    EnsureCentralFiles(s.home);
+    frame.UpdateSecurityCommands();
+
+    if (maximised) frame.showMaximized();
+    return program;
+  } catch (const IoError& error) {
+    ShowRuntimeErrorAndEnd(error, program->frame.get());
+    return nullptr;
+  }
+}
+
+}  // namespace tresolin

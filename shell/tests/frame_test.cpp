@@ -1,0 +1,330 @@
+// The main frame: layout, menu and its start states, menu help and tool bar hints in the status
+// line with the clean-up timer, accelerators, dispatch to the active child, window commands,
+// help, manual and info, and screenshots for a person to look at.
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include "controls/status_bar.h"
+#include "controls/tool_bar.h"
+#include "framework/commands.h"
+#include "framework/help.h"
+#include "framework/mdi_child.h"
+#include "shell/tests/program_fixture.h"
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+
+// A child window that handles some commands itself and brings tool bar buttons while active, the
+// way portfolio windows do.
+class TestChild : public MdiChild {
+ public:
+  TestChild(MdiFrame& frame, int number, QList<int> handles) : MdiChild(frame, number), handles_(handles) {
+    setWindowTitle(QString("Fenster %1").arg(number));
+    resize(200, 150);
+  }
+  bool HandleCommand(int id) override {
+    received.append(id);
+    return handles_.contains(id);
+  }
+  void Activated() override {
+    Frame().EnableMenuItem(cmd::kDepotKauf, true);
+    Frame().Tools()->AppendButton("tb_leer", ToolBar::kInert, 0, "");
+    Frame().Tools()->AppendButton("tb_kaufen", ToolBar::kButton, cmd::kDepotKauf, "Papiere kaufen...");
+    Frame().Tools()->Refresh();
+  }
+  void Deactivated() override {
+    Frame().EnableMenuItem(cmd::kDepotKauf, false);
+    Frame().Tools()->RemoveLastButtons(2);
+    Frame().Tools()->Refresh();
+  }
+  bool CanClose() override { return may_close; }
+
+  QList<int> received;
+  bool may_close = true;
+
+ private:
+  QList<int> handles_;
+};
+
+class FrameTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    WriteIni("[HAUPTFENSTER]\nx=20\ny=20\nw=700\nh=500\nmax=0\n");
+    Start();
+  }
+  QString Status() { return frame().StatusLine()->FieldText(1).value_or(QString()); }
+  TestChild* AddChild(int number, QList<int> handles = {}) {
+    auto* child = new TestChild(frame(), number, handles);
+    frame().AddChild(child);
+    frame().MdiArea()->setActiveSubWindow(child->SubWindow());
+    testing::ProcessEvents();
+    return child;
+  }
+  void MouseOnToolBar(QEvent::Type type, int cell, Qt::MouseButtons buttons = Qt::NoButton) {
+    ToolBar* bar = frame().Tools();
+    QPoint pos(cell * 24 + 12, 12);
+    QCursor::setPos(bar->mapToGlobal(pos));
+    QMouseEvent e(type, pos, bar->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &e);
+  }
+  void Click(int cell) {
+    MouseOnToolBar(QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    MouseOnToolBar(QEvent::MouseButtonRelease, cell);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
+    testing::ProcessEvents();
+  }
+};
+
+TEST_F(FrameTest, ClientAreaHoldsToolBarLineMdiAreaAndStatusLine) {
+  const QSize client = frame().ClientArea()->size();
+  EXPECT_EQ(frame().windowTitle(), "Tresolin");
+  EXPECT_EQ(frame().Tools()->geometry(), QRect(0, 0, client.width(), 24));
+  EXPECT_EQ(frame().MdiArea()->geometry(), QRect(0, 25, client.width(), client.height() - 44));
+  EXPECT_EQ(frame().StatusLine()->geometry(), QRect(0, client.height() - 19, client.width(), 19));
+  QImage img = frame().ClientArea()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(client.width() - 5, 24), QColor(Qt::black));
+  EXPECT_EQ(frame().Tools()->Count(), 8);
+  EXPECT_EQ(frame().Tools()->Command(6), cmd::kGespeicherteDepots);
+}
+
+TEST_F(FrameTest, MenuHasEveryItemInOrderWithItsStartState) {
+  // Per popup: ids in order, 0 for a separator; negative ids start greyed.
+  const QList<QList<int>> expected = {
+      {-1, 6, 0, 7, 0, 24340},
+      {123, -108, 0, 106, 109},
+      {107, 141, -142, -145, -147, 0, -143, -144, -146},
+      {130, 0, -150, -151, -153, 0, -155, -154, -152},
+      {24336, 24337, 24335, 24338},
+      {901, 905, 906, 0, 115},
+  };
+  const QStringList titles = {"&Datei", "&Erfassung", "&Kursgrafik", "De&pot", "&Fenster", "&Hilfe"};
+  const QList<QAction*> popups = frame().menuBar()->actions();
+  ASSERT_EQ(popups.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(popups[i]->text(), titles[i]);
+    QList<int> got;
+    for (QAction* a : popups[i]->menu()->actions())
+      got.append(a->isSeparator() ? 0 : (a->isEnabled() ? 1 : -1) * a->data().toInt());
+    EXPECT_EQ(got, expected[i]) << titles[i].toStdString();
+  }
+  EXPECT_TRUE(frame().IsMenuItemChecked(cmd::kGrafikStatuszeile));
+  EXPECT_EQ(frame().MenuItem(108)->text(), "&Manuelle Kurseingabe\tSTRG+M");
+  EXPECT_EQ(frame().MenuItem(147)->text(), "&Kopieren\tSTRG+EINFG");
+  EXPECT_EQ(frame().MenuItem(115)->text(), "&Info über Tresolin...");
+}
+
+TEST_F(FrameTest, MenuHelpShowsInTheStatusLineAndStaysUntilTheMenuCloses) {
+  QMenu* datei = frame().Popup(0);
+  datei->popup(frame().mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(testing::WaitUntil([&] { return datei->isVisible(); }));
+  QCursor::setPos(-500, -500);
+  frame().MenuItem(cmd::kProgrammeinstellungen)->hover();
+  EXPECT_EQ(Status(), "Programmeinstellungen ändern...");
+  EXPECT_TRUE(frame().MenuHelpShown());
+  QTest::qWait(MainFrame::kCleanUpInterval * 2);  // the timer leaves menu help alone
+  EXPECT_EQ(Status(), "Programmeinstellungen ändern...");
+
+  // The pointer over a separator: no item, no text.
+  QRect separator;
+  for (QAction* a : datei->actions())
+    if (a->isSeparator()) separator = datei->actionGeometry(a);
+  ASSERT_TRUE(separator.isValid());
+  QTest::mouseMove(datei, separator.center());
+  testing::ProcessEvents();
+  EXPECT_EQ(Status(), "");
+  EXPECT_FALSE(frame().MenuHelpShown());
+
+  frame().MenuItem(cmd::kHandbuch)->hover();
+  EXPECT_EQ(Status(), "Handbuch zu Tresolin aufrufen");
+  datei->hide();
+  EXPECT_EQ(Status(), "");
+  EXPECT_FALSE(frame().MenuHelpShown());
+}
+
+TEST_F(FrameTest, ToolBarHintsReachTheStatusLineAndTheTimerClearsThemOffTheBar) {
+  MouseOnToolBar(QEvent::MouseMove, 2);
+  EXPECT_EQ(Status(), "BTX-Kurserfassung starten...");
+  MouseOnToolBar(QEvent::MouseMove, 3);
+  EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
+  QTest::qWait(MainFrame::kCleanUpInterval * 2);  // still over the button
+  EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
+  QCursor::setPos(frame().MdiArea()->mapToGlobal(QPoint(100, 100)));
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 1000)) << Status().toStdString();
+  EXPECT_EQ(frame().Tools()->HintCell(), QPoint(-1, -1));
+  // Back on the same button the hint comes again.
+  MouseOnToolBar(QEvent::MouseMove, 3);
+  EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
+}
+
+TEST_F(FrameTest, ToolBarClicksActLikeTheMenuAndAnAbandonedPressDoesNothing) {
+  Click(1);
+  EXPECT_EQ(CurrentHelpPage(), "qrc:/help/index.html");
+  if (QWidget* viewer = QApplication::activeWindow(); viewer != &frame() && viewer) viewer->close();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "HELP_VIEWER") w->close();
+  testing::ProcessEvents();
+  EXPECT_EQ(CurrentHelpPage(), "");
+
+  MouseOnToolBar(QEvent::MouseButtonPress, 1, Qt::LeftButton);
+  MouseOnToolBar(QEvent::MouseMove, 4, Qt::LeftButton);
+  MouseOnToolBar(QEvent::MouseButtonRelease, 4);
+  EXPECT_EQ(CurrentHelpPage(), "");
+
+  Click(0);  // "Programm beenden"
+  EXPECT_FALSE(frame().isVisible());
+  EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "0");
+}
+
+TEST_F(FrameTest, ManualPriceEntryWithoutSecuritiesOnlyBeeps) {
+  testing::BeepCounter beeps;
+  Key(Qt::Key_M);
+  EXPECT_EQ(beeps.count(), 1);
+  Click(3);
+  EXPECT_EQ(beeps.count(), 2);
+  EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+}
+
+TEST_F(FrameTest, CommandsReachTheActiveChildFirstThenTheFrame) {
+  TestChild* a = AddChild(201, {cmd::kDepotKauf, cmd::kDepotAktualisieren, cmd::kBeobachtetePapiere});
+  EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kDepotKauf));
+  EXPECT_EQ(frame().Tools()->Count(), 10);
+  Key(Qt::Key_K);
+  Key(Qt::Key_F5, Qt::NoModifier);
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(a->received, (QList<int>{cmd::kDepotKauf, cmd::kDepotAktualisieren, cmd::kGrafikKopieren}));
+
+  // The child's own tool bar button and a frame command it does not handle.
+  Click(9);
+  EXPECT_EQ(a->received.last(), cmd::kDepotKauf);
+  testing::BeepCounter beeps;
+  Key(Qt::Key_M);
+  EXPECT_EQ(a->received.last(), cmd::kManuelleKurseingabe);
+  EXPECT_EQ(beeps.count(), 1);  // passed on to the frame
+
+  // Another child becomes active: the first one takes its buttons with it.
+  TestChild* b = AddChild(202);
+  EXPECT_EQ(frame().Tools()->Count(), 10);
+  Key(Qt::Key_K);
+  EXPECT_EQ(b->received, (QList<int>{cmd::kDepotKauf}));
+  b->close();
+  a->close();
+  testing::ProcessEvents();
+  EXPECT_EQ(frame().Tools()->Count(), 8);
+  EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kDepotKauf));
+}
+
+TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
+  TestChild* a = AddChild(1);
+  TestChild* b = AddChild(2);
+  frame().DispatchCommand(cmd::kNebeneinander);
+  testing::ProcessEvents();
+  EXPECT_FALSE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
+  frame().DispatchCommand(cmd::kUeberlappend);
+  testing::ProcessEvents();
+  EXPECT_NE(a->SubWindow()->pos(), b->SubWindow()->pos());
+  EXPECT_TRUE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
+
+  // The window list names every child.
+  QMenu* fenster = frame().Popup(4);
+  emit fenster->aboutToShow();
+  QStringList names;
+  for (QAction* a2 : fenster->actions())
+    if (!a2->isSeparator() && a2->data().isNull()) names.append(a2->text());
+  EXPECT_EQ(names, (QStringList{"&1 Fenster 1", "&2 Fenster 2"}));
+
+  // A child that refuses stays; "Alle schließen" closes the rest.
+  b->may_close = false;
+  frame().DispatchCommand(cmd::kAlleSchliessen);
+  testing::ProcessEvents();
+  ASSERT_EQ(frame().Children().size(), 1);
+  EXPECT_EQ(frame().Children().first(), b);
+  // ... and it keeps the program from ending.
+  frame().DispatchCommand(cmd::kBeenden);
+  EXPECT_TRUE(frame().isVisible());
+  b->may_close = true;
+  frame().DispatchCommand(cmd::kAlleSchliessen);
+  testing::ProcessEvents();
+  EXPECT_TRUE(frame().Children().isEmpty());
+}
+
+TEST_F(FrameTest, NewChildOpensMaximisedWhileAnotherIsMaximised) {
+  TestChild* a = AddChild(1);
+  EXPECT_FALSE(a->IsMaximised());
+  a->Maximise();
+  testing::ProcessEvents();
+  EXPECT_TRUE(a->IsMaximised());
+  auto* b = new TestChild(frame(), 2, {});
+  frame().AddChild(b);
+  frame().ApplyMaximiseRule(b);
+  testing::ProcessEvents();
+  EXPECT_TRUE(b->IsMaximised());
+  EXPECT_TRUE(b->SubWindow()->isMaximized());
+  EXPECT_TRUE(a->IsMaximised());  // the area restored it, the user did not
+  EXPECT_EQ(frame().FindChild(2), b);
+  b->SubWindow()->showNormal();
+  testing::ProcessEvents();
+  EXPECT_FALSE(b->IsMaximised());
+}
+
+TEST_F(FrameTest, HelpMenuOpensIndexHelpOnHelpManualAndInfo) {
+  frame().MenuItem(cmd::kHilfeVerwenden)->trigger();
+  EXPECT_EQ(CurrentHelpPage(), "qrc:/help/hilfe_verwenden.html");
+  frame().MenuItem(cmd::kHilfeIndex)->trigger();
+  EXPECT_EQ(CurrentHelpPage(), "qrc:/help/index.html");
+
+  QUrl opened;
+  SetUrlOpener([&](const QUrl& url) { opened = url; });
+  frame().MenuItem(cmd::kHandbuch)->trigger();
+  SetUrlOpener({});
+  EXPECT_TRUE(opened.isLocalFile());
+  EXPECT_TRUE(opened.toLocalFile().endsWith("/handbuch.html")) << opened.toString().toStdString();
+
+  DialogDriver driver;
+  driver.Expect("INFO", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Info über Tresolin");
+    DialogDriver::Press(d, 1);
+  });
+  frame().MenuItem(cmd::kInfo)->trigger();
+  EXPECT_EQ(driver.Seen(), QStringList{"INFO"});
+}
+
+// Pictures of the frame for a person to look at: empty, and with the "&Erfassung" menu open.
+TEST_F(FrameTest, Screenshots) {
+  const QString dir = QString(TRESOLIN_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  MouseOnToolBar(QEvent::MouseMove, 6);
+  QImage empty = frame().grab().toImage();
+  ASSERT_TRUE(empty.save(dir + "/frame.png"));
+
+  QMenu* erfassung = frame().Popup(1);
+  QPoint at = frame().menuBar()->actionGeometry(frame().menuBar()->actions()[1]).bottomLeft();
+  erfassung->popup(frame().menuBar()->mapToGlobal(at));
+  ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
+  frame().MenuItem(cmd::kBeobachtetePapiere)->hover();
+  testing::ProcessEvents(50);
+  QImage with_menu = frame().grab().toImage();
+  {
+    QPainter p(&with_menu);
+    p.drawPixmap(frame().mapFromGlobal(erfassung->mapToGlobal(QPoint(0, 0))), erfassung->grab());
+  }
+  erfassung->hide();
+  ASSERT_TRUE(with_menu.save(dir + "/frame_menu.png"));
+  EXPECT_NE(empty, with_menu);
+}
+
+}  // namespace
+}  // namespace tresolin

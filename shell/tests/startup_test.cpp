@@ -1,0 +1,108 @@
+// Start-up and exit: profile defaults, placement, the maximised flag, the central data files, the
+// greyed manual price entry, and a damaged master file.
+#include <QLabel>
+#include <QMdiArea>
+
+#include "framework/commands.h"
+#include "shell/tests/program_fixture.h"
+#include "store/core/papier_record.h"
+
+namespace tresolin {
+namespace {
+
+using StartupTest = ProgramTest;
+
+TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
+  Start();
+  EXPECT_EQ(Ini("OPTIONEN", "KwBkr"), "0");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "x"), "50");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "y"), "40");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "w"), "500");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "h"), "400");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "1");
+  EXPECT_TRUE(frame().isMaximized());
+  EXPECT_EQ(frame().normalGeometry(), QRect(50, 40, 500, 400));
+  EXPECT_FALSE(program_->session->BlackChartBackground());
+  for (const char* f : {"daten/depots/depots.dat", "daten/kugrabes.dat", "daten/kurse/papiere.dat",
+                        "daten/kurse/papiere.num", "daten/BTXBESNA.DAT"})
+    EXPECT_TRUE(home_.Exists(f)) << f;
+  EXPECT_EQ(home_.Read("daten/BTXBESNA.DAT").size(), 41u);
+}
+
+TEST_F(StartupTest, StoredPlacementWithMaxZeroOpensNormal) {
+  WriteIni("[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=0\n[OPTIONEN]\nKwBkr=1\n");
+  Start();
+  EXPECT_FALSE(frame().isMaximized());
+  EXPECT_EQ(frame().geometry(), QRect(120, 90, 640, 480));
+  EXPECT_TRUE(program_->session->BlackChartBackground());
+  EXPECT_EQ(program_->session->chart_colours[0], QColor(192, 192, 192));
+}
+
+TEST_F(StartupTest, MaximiseThenCloseWritesMaxAndThePlacementBeforeMaximising) {
+  WriteIni("[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=0\n");
+  Start();
+  frame().showMaximized();
+  testing::ProcessEvents();
+  ASSERT_TRUE(frame().isMaximized());
+  frame().DispatchCommand(cmd::kBeenden);
+  EXPECT_FALSE(frame().isVisible());
+  EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "1");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "x"), "120");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "y"), "90");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "w"), "640");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "h"), "480");
+  EXPECT_FALSE(frame().CleanUpTimer().isActive());
+
+  // Restoring before closing writes 0 and the placement as moved.
+  program_.reset();
+  Start();
+  ASSERT_TRUE(frame().isMaximized());
+  frame().showNormal();
+  testing::ProcessEvents();
+  frame().setGeometry(70, 60, 600, 450);
+  frame().close();
+  EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "0");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "x"), "70");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "w"), "600");
+}
+
+TEST_F(StartupTest, ManualPriceEntryIsGreyedWhileNoSecurityExists) {
+  Start();
+  EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+  program_.reset();
+  home_.Write("daten/kurse/papiere.dat", std::string(PapierRecord::kSize, '\0'));
+  Start();
+  EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+}
+
+TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
+  WriteIni("[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=0\n");
+  const std::pair<const char*, std::string> files[] = {
+      {"daten/kurse/papiere.dat", std::string(PapierRecord::kSize + 7, 'A')},
+      {"daten/kurse/papiere.num", std::string(26, '\0')},
+      {"daten/depots/depots.dat", ""},
+      {"daten/kugrabes.dat", ""},
+      {"daten/BTXBESNA.DAT", std::string(41, '\0')},
+  };
+  for (const auto& [name, bytes] : files) home_.Write(name, bytes);
+  const std::string ini_before = home_.Read("config/tresolin/tresolin.INI");
+
+  testing::ProgramEndRecorder end;
+  testing::DialogDriver driver;
+  QString text;
+  driver.Expect("RUNTIME_ERROR", [&](QDialog& d) {
+    text = d.findChild<QLabel*>("qt_msgbox_label") ? d.findChild<QLabel*>("qt_msgbox_label")->text() : "";
+    testing::DialogDriver::Press(d, 1);
+  });
+  auto program = StartProgram(Env(), std::make_unique<PosixFileSystem>());
+  EXPECT_EQ(program, nullptr);
+  EXPECT_TRUE(end.ended());
+  EXPECT_EQ(end.code(), 100);
+  EXPECT_TRUE(text.startsWith("Runtime error 100 at ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("papiere.dat")) << text.toStdString();
+  for (const auto& [name, bytes] : files) EXPECT_EQ(home_.Read(name), bytes) << name;
+  EXPECT_EQ(home_.Read("config/tresolin/tresolin.INI"), ini_before);
+}
+
+}  // namespace
+}  // namespace tresolin
