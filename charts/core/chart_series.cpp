@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/core/real6.h"
-
 namespace tresolin {
 
 namespace {
 
-// Points hold what a six-byte real can hold; a result that cannot be one has no value.
-double StoredValue(double v) {
-  if (!std::isfinite(v) || !FitsReal6(v)) return kKeinWert;
-  return RoundToReal6(v);
-}
+// Series values live only in memory and are computed in double precision; a result that is no
+// finite number (a percentage of an absurdly small base) has no value.
+double StoredValue(double v) { return std::isfinite(v) ? v : kKeinWert; }
 
 // The last 200 daily values of a series, oldest overwritten first. Values are missing only
-// before the first value, so the count of stored values tells which windows are complete.
+// before the first value, so the count of stored values tells which windows are complete. The
+// three window sums slide along with each value; once per round of the ring they are summed
+// afresh, so rounding cannot drift.
 class AverageRing {
  public:
   struct Averages {
@@ -27,30 +25,47 @@ class AverageRing {
 
   Averages Push(double value) {
     const int i = next_;
+    if (stored_ >= 30) sum30_ -= At(i - 30);
+    if (stored_ >= 90) sum90_ -= At(i - 90);
+    if (stored_ >= kSlots) sum200_ -= At(i);
     slots_[static_cast<std::size_t>(i)] = value;
-    next_ = (next_ + 1) % kSlots;
+    sum30_ += value;
+    sum90_ += value;
+    sum200_ += value;
     if (stored_ < kSlots) ++stored_;
+    next_ = i + 1;
+    if (next_ == kSlots) {
+      next_ = 0;
+      Resum(i);
+    }
     Averages a;
-    if (stored_ < 30) return a;
-    // Oldest first; the 90- and 200-day sums extend the 30-day sum.
-    double sum = 0.0;
-    for (int back = 29; back >= 0; --back) sum += At(i - back);
-    a.s30 = StoredValue(sum / 30.0);
-    if (stored_ < 90) return a;
-    for (int back = 89; back >= 30; --back) sum += At(i - back);
-    a.s90 = StoredValue(sum / 90.0);
-    if (stored_ < 200) return a;
-    for (int back = 199; back >= 90; --back) sum += At(i - back);
-    a.s200 = StoredValue(sum / 200.0);
+    if (stored_ >= 30) a.s30 = sum30_ / 30.0;
+    if (stored_ >= 90) a.s90 = sum90_ / 90.0;
+    if (stored_ >= kSlots) a.s200 = sum200_ / 200.0;
     return a;
   }
 
  private:
   static constexpr int kSlots = 200;
-  double At(int slot) const { return slots_[static_cast<std::size_t>((slot + kSlots) % kSlots)]; }
+  double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
+  // The 90- and 200-day sums extend the 30-day sum, newest value first.
+  void Resum(int newest) {
+    double sum = 0.0;
+    for (int back = 0; back < stored_; ++back) {
+      sum += At(newest - back);
+      if (back == 29) sum30_ = sum;
+      if (back == 89) sum90_ = sum;
+    }
+    if (stored_ < 30) sum30_ = sum;
+    if (stored_ < 90) sum90_ = sum;
+    sum200_ = sum;
+  }
   std::array<double, kSlots> slots_{};
   int next_ = 0;
   int stored_ = 0;
+  double sum30_ = 0.0;
+  double sum90_ = 0.0;
+  double sum200_ = 0.0;
 };
 
 // Min/Max over the values that really occur. Starting from the first value (instead of fixed
@@ -225,7 +240,7 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
     }
     if (day() <= last) {
       KursPunkt p;
-      p.Kurs = StoredValue(r.Kurs);
+      p.Kurs = r.Kurs;
       p.Interpoliert = false;
       AverageRing::Averages a = ring.Push(p.Kurs);
       p.Schnitt30 = a.s30;
@@ -250,7 +265,7 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
       const std::int32_t gap_start = d;
       const std::int32_t n = o - gap_start + 1;
       for (; d < o && d < -1; ++d) ring.Push(interpolated(r.Kurs, d - gap_start + 1, n));
-      ring.Push(StoredValue(r.Kurs));
+      ring.Push(r.Kurs);
       ++d;
       previous = r.Kurs;
       if (o < -1) {

@@ -170,6 +170,39 @@ TEST(BuildDailySeries, AveragesStartAfterTheirWindowIsFull) {
   EXPECT_DOUBLE_EQ(long_run[0].Kurs, 151.0);
 }
 
+TEST(BuildDailySeries, AveragesMatchTheMeanOfTheLastDaysOverALongSeries) {
+  // Irregular prices with gaps over ten years: every average equals the plain mean of the last
+  // 30, 90 or 200 daily values (interpolated days included), however long the series runs.
+  const Datum start = D(1, 1, 1985);
+  std::vector<KursRecord> prices;
+  Datum d = start;
+  for (int i = 0; i < 2500; ++i) {
+    prices.push_back({10.0 + (i * 7919 % 1000) / 7.0, d});
+    for (int skip = 0; skip <= i % 3; ++skip) d = NextDay(d);
+  }
+  auto s = BuildDailySeries(prices, start, prices.back().Datum);
+  auto mean = [&](std::size_t k, std::size_t n) {
+    double sum = 0;
+    for (std::size_t j = k + 1 - n; j <= k; ++j) sum += s[j].Kurs;
+    return sum / static_cast<double>(n);
+  };
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    ASSERT_TRUE(HasValue(s[k].Kurs));
+    ASSERT_EQ(HasValue(s[k].Schnitt30), k >= 29) << k;
+    ASSERT_EQ(HasValue(s[k].Schnitt90), k >= 89) << k;
+    ASSERT_EQ(HasValue(s[k].Schnitt200), k >= 199) << k;
+    if (k >= 29) {
+      ASSERT_NEAR(s[k].Schnitt30, mean(k, 30), 1e-9) << k;
+    }
+    if (k >= 89) {
+      ASSERT_NEAR(s[k].Schnitt90, mean(k, 90), 1e-9) << k;
+    }
+    if (k >= 199) {
+      ASSERT_NEAR(s[k].Schnitt200, mean(k, 200), 1e-9) << k;
+    }
+  }
+}
+
 TEST(BuildDailySeries, RecordsLongBeforeTheStartAreIgnored) {
   const Datum start = D(1, 1, 1995);
   // Only records before start - 199: the ring stays empty and the series is missing throughout.
@@ -228,7 +261,7 @@ TEST(Statistics, RelativeToFirstSecurity) {
   EXPECT_FALSE(HasValue(s.Reihen[1][0].Kurs));
   EXPECT_FALSE(HasValue(s.Reihen[1][1].Kurs));
   EXPECT_DOUBLE_EQ(s.Reihen[1][2].Kurs, 50.0);
-  EXPECT_EQ(s.Reihen[1][3].Kurs, RoundToReal6(50.0 / 150.0 * 100.0));  // values are six-byte reals
+  EXPECT_DOUBLE_EQ(s.Reihen[1][3].Kurs, 50.0 / 150.0 * 100.0);
   EXPECT_TRUE(s.Reihen[1][3].Interpoliert);  // the first security's day 3 is interpolated
   EXPECT_FALSE(s.Reihen[1][4].Interpoliert);
   EXPECT_DOUBLE_EQ(s.Reihen[0][3].Kurs, 150.0);  // the first keeps absolute prices

@@ -10,6 +10,7 @@
 #include "portfolios/core/depot_files.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
+#include "store/core/record_file.h"
 #include "store/core/text.h"
 
 namespace tresolin {
@@ -65,11 +66,21 @@ std::vector<DepotZeile> LoadDepot(const DataHome& home, std::uint32_t n, const D
     std::string name;
     std::optional<KursRecord> last;
   };
+  // papiere.num is read once for all names instead of once per security; a number beyond its end
+  // has no name, as SecurityName gives it.
+  const Bytes num = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  auto name_of = [&](int nummer) -> std::string {
+    const std::size_t off = static_cast<std::size_t>(nummer) * kNumRecordSize;
+    if (nummer < 0 || off + kNumRecordSize > num.size()) return {};
+    // The name ends at its NUL or fills the whole record.
+    const auto* begin = reinterpret_cast<const char*>(num.data() + off);
+    return std::string(begin, std::find(begin, begin + kNumRecordSize, '\0'));
+  };
   std::map<int, Security> securities;
   std::vector<DepotZeile> lines;
   for (const PostenRecord& posten : ReadPostenList(home, n)) {
     auto [it, inserted] = securities.try_emplace(posten.Nummer);
-    if (inserted) it->second = Security{SecurityName(home, posten.Nummer), LastPrice(home, posten.Nummer)};
+    if (inserted) it->second = Security{name_of(posten.Nummer), LastPrice(home, posten.Nummer)};
     DepotZeile line;
     line.Name = it->second.name;
     if (it->second.last) {

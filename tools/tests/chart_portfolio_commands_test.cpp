@@ -80,7 +80,7 @@ TEST_F(ChartPortfolioCommands, SeriesPrintsPeriodStatisticsAndDays) {
             "05.03.1994\t101\t1\t-\t-\t-\t50\t0\t-\t-\t-\n"
             "06.03.1994\t102\t1\t-\t-\t-\t60\t0\t-\t-\t-\n"
             "07.03.1994\t103\t0\t-\t-\t-\t63.3333333333\t1\t-\t-\t-\n"
-            "08.03.1994\t-\t1\t-\t-\t-\t66.6666666666\t1\t-\t-\t-\n"
+            "08.03.1994\t-\t1\t-\t-\t-\t66.6666666667\t1\t-\t-\t-\n"
             "09.03.1994\t-\t1\t-\t-\t-\t70\t0\t-\t-\t-\n");
 
   r = Run({"series", "--start", "5.3.94", "--end", "6.3.1994", "--darstellung", "1", "2"});
