@@ -1,6 +1,7 @@
 #include "btx/core/btx_reading.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "btx/core/captured_text.h"
 #include "btx/core/reference_index.h"
@@ -16,6 +17,8 @@ std::string ErrorText(std::string_view text) {
 }
 
 }  // namespace
+
+void PrintTo(const Lesefehler& e, std::ostream* os) { *os << "{" << e.Nummer << ", \"" << e.Text << "\"}"; }
 
 BtxReading ReadBtxFile(const Description& description, FileSystem& fs, const std::filesystem::path& file) {
   BtxReading out;

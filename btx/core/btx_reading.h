@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Lesefehler {
   std::string Text;
   friend bool operator==(const Lesefehler&, const Lesefehler&) = default;
 };
+void PrintTo(const Lesefehler& e, std::ostream* os);
 
 struct BtxReading {
   std::vector<PriceEntry> results;  // in the order found

@@ -1,8 +1,11 @@
 #include "btx/core/descriptions.h"
 
+#include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 
+#include "store/core/byte_codec.h"
 #include "store/core/io_error.h"
 #include "store/core/master_file.h"
 #include "store/core/record_file.h"
@@ -35,6 +38,13 @@ void CheckNumber(const DataHome& home, int n) {
 }
 
 }  // namespace
+
+void PrintTo(const ZeilenEintrag& e, std::ostream* os) {
+  static constexpr const char* kStatus[] = {"Kurs", "Datum", "leer"};
+  *os << "{" << kStatus[std::min<int>(static_cast<int>(e.Status), 2)] << " " << int{e.KursStart} << "-"
+      << int{e.KursEnde} << ", Ref " << int{e.RefStart} << "-" << int{e.RefEnde} << " \"" << e.RefText
+      << "\", Papier " << e.Papier << ", Faktor " << e.Korrekturfaktor << ", Zeile " << e.Zeile << "}";
+}
 
 ZeilenEintrag PriceLineEntry(const KurskennungRecord& r) {
   ZeilenEintrag e;
@@ -147,18 +157,79 @@ int SaveDescription(const DataHome& home, int n, std::string_view name,
   return n;
 }
 
+namespace {
+
+struct DeletionIntent {
+  int c = 0;
+  int count_before = 0;
+};
+constexpr std::size_t kIntentSize = 8;
+
+std::optional<DeletionIntent> ReadDeletionIntent(const DataHome& home) {
+  if (!DataFileExists(home, kDescriptionDeletionIntent)) return std::nullopt;
+  std::filesystem::path path = home.Resolve(kDescriptionDeletionIntent);
+  Bytes b = ReadWholeFile(home.fs(), path);
+  if (b.size() != kIntentSize) throw IoError(kReadError, path.string(), "read", "damaged deletion record");
+  ByteReader r(b.data(), b.size());
+  DeletionIntent i{r.I32(), r.I32()};
+  if (i.c < 0 || i.c >= i.count_before || i.count_before > kMaxDescriptions)
+    throw IoError(kReadError, path.string(), "read", "damaged deletion record");
+  return i;
+}
+
+// The steps of a deletion, each skipped when a crash left it done. Until the name record goes,
+// the files of each kind show how far they got: all of c .. count-1 present means untouched;
+// otherwise exactly one number is missing and the files above it still have to move down.
+void RunDeletion(const DataHome& home, const DeletionIntent& intent) {
+  int count = DescriptionCount(home);
+  if (count == intent.count_before - 1) return;
+  if (count != intent.count_before)
+    throw IoError(kReadError, home.Resolve(files::kBtxBesNaDat).string(), "read",
+                  "does not match the interrupted deletion");
+  FileSystem& fs = home.fs();
+  for (auto name : {files::BtxKursFile, files::BtxDatumFile}) {
+    int hole = intent.count_before;
+    for (int m = intent.c; m < intent.count_before; ++m) {
+      if (!DataFileExists(home, name(m))) {
+        hole = m;
+        break;
+      }
+    }
+    if (hole == intent.count_before) {
+      RemoveDurably(fs, home.Resolve(name(intent.c)));
+      hole = intent.c;
+    }
+    // Ascending order: each target name was freed by the step before.
+    for (int i = hole + 1; i < intent.count_before; ++i) RenameDurably(fs, home.Resolve(name(i)), home.Resolve(name(i - 1)));
+  }
+  DeleteRecord(home, files::kBtxBesNaDat, static_cast<std::uint32_t>(intent.c + 1), BtxNameRecord::kSize);
+}
+
+}  // namespace
+
 void DeleteDescription(const DataHome& home, int c) {
+  RecoverBtxFiles(home);
   CheckNumber(home, c);
   int count = DescriptionCount(home);
-  FileSystem& fs = home.fs();
-  RemoveDurably(fs, home.Resolve(files::BtxKursFile(c)));
-  RemoveDurably(fs, home.Resolve(files::BtxDatumFile(c)));
-  // Ascending order: each target name was freed by the step before.
-  for (int i = c + 1; i < count; ++i) {
-    RenameDurably(fs, home.Resolve(files::BtxKursFile(i)), home.Resolve(files::BtxKursFile(i - 1)));
-    RenameDurably(fs, home.Resolve(files::BtxDatumFile(i)), home.Resolve(files::BtxDatumFile(i - 1)));
-  }
-  DeleteRecord(home, files::kBtxBesNaDat, static_cast<std::uint32_t>(c + 1), BtxNameRecord::kSize);
+  // The progress of a deletion is read from which files exist, so they must all be there.
+  for (int m = c; m < count; ++m)
+    for (const std::string& f : {files::BtxKursFile(m), files::BtxDatumFile(m)})
+      if (!DataFileExists(home, f)) throw IoError(kFileNotFound, home.Resolve(f).string(), "open", "missing");
+  Bytes intent(kIntentSize);
+  ByteWriter w(intent.data(), intent.size());
+  w.I32(c);
+  w.I32(count);
+  WriteDataFile(home, kDescriptionDeletionIntent, intent);
+  RunDeletion(home, DeletionIntent{c, count});
+  RemoveDurably(home.fs(), home.Resolve(kDescriptionDeletionIntent));
+}
+
+bool RecoverBtxFiles(const DataHome& home) {
+  std::optional<DeletionIntent> intent = ReadDeletionIntent(home);
+  if (!intent) return false;
+  RunDeletion(home, *intent);
+  RemoveDurably(home.fs(), home.Resolve(kDescriptionDeletionIntent));
+  return true;
 }
 
 int RemoveSecurityFromDescriptions(const DataHome& home, std::int32_t nummer) {
@@ -184,6 +255,8 @@ std::vector<std::string> CheckDescriptionFiles(const DataHome& home) {
   };
   // A missing name file is start-up's to create, not a finding.
   if (!DataFileExists(home, files::kBtxBesNaDat)) return out;
+  if (DataFileExists(home, kDescriptionDeletionIntent))
+    add(kDescriptionDeletionIntent, "a deletion of a description was interrupted");
   std::vector<std::string> names;
   try {
     names = ListDescriptions(home);

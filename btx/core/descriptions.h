@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,8 @@ struct ZeilenEintrag {
 
   friend bool operator==(const ZeilenEintrag&, const ZeilenEintrag&) = default;
 };
+
+void PrintTo(const ZeilenEintrag& e, std::ostream* os);
 
 // The price line entry of a record and the record of a price line.
 ZeilenEintrag PriceLineEntry(const KurskennungRecord& r);
@@ -67,7 +71,15 @@ int SaveDescription(const DataHome& home, int n, std::string_view name,
                     std::span<const DatumkennungRecord> carried_dates = {});
 
 // Deletes description c; every later description moves down by one number with its files.
+// Several files change one after the other, so the deletion first writes what it is about to do
+// to daten/BTXBESNA.del; RecoverBtxFiles finishes a deletion that a crash interrupted, from the
+// files that are already moved.
 void DeleteDescription(const DataHome& home, int c);
+inline constexpr std::string_view kDescriptionDeletionIntent = "daten/BTXBESNA.del";
+
+// Run at start-up (and before each deletion): finishes an interrupted deletion; true when there
+// was one.
+bool RecoverBtxFiles(const DataHome& home);
 
 // Removes every price identification of security nummer from every description. Each file is
 // replaced atomically and only when it changes, so running it again after a crash is harmless.

@@ -5,6 +5,7 @@
 #include "btx/tests/btx_test_support.h"
 #include "store/core/io_error.h"
 #include "store/core/record_file.h"
+#include "store/testing/fault_injecting_file_system.h"
 
 namespace tresolin {
 namespace {
@@ -90,6 +91,45 @@ TEST_F(Descriptions, DeletingRenumbersTheLaterOnes) {
   EXPECT_EQ(ListDescriptions(h.home()), std::vector<std::string>{"eins"});
   EXPECT_EQ(h.Read("daten/BTXBESKU.0"), eins_ku);
   EXPECT_FALSE(h.Exists("daten/BTXBESKU.1"));
+}
+
+TEST_F(Descriptions, ADeletionInterruptedAtAnyStepIsFinishedAtTheNextStart) {
+  bool completed = false;
+  for (int step = 1; step < 100 && !completed; ++step) {
+    testing::BtxHome t;
+    for (int i = 0; i < 4; ++i) {
+      std::vector<ZeilenEintrag> lines(static_cast<std::size_t>(i + 1));
+      lines[static_cast<std::size_t>(i)] = DateLine(0, 8);  // description i: its date on line i
+      SaveDescription(t.home(), -1, "d" + std::to_string(i), {}, lines);
+    }
+    testing::FaultInjectingFileSystem faulty;
+    DataHome crashing(t.root(), faulty);
+    faulty.FailAtStep(static_cast<std::uint64_t>(step));
+    try {
+      DeleteDescription(crashing, 1);
+    } catch (const IoError&) {
+    }
+    completed = !faulty.failed();
+    SCOPED_TRACE("failed at step " + std::to_string(step));
+    RecoverBtxFiles(t.home());
+    auto names = ListDescriptions(t.home());
+    // Either nothing happened yet (the intent was not written) or the deletion is complete.
+    bool untouched = names.size() == 4;
+    if (untouched) {
+      EXPECT_EQ(names, (std::vector<std::string>{"d0", "d1", "d2", "d3"}));
+    } else {
+      ASSERT_EQ(names, (std::vector<std::string>{"d0", "d2", "d3"}));
+    }
+    for (int n = 0; n < static_cast<int>(names.size()); ++n) {
+      int was = untouched || n == 0 ? n : n + 1;
+      EXPECT_EQ(LoadDescription(t.home(), n).dates, (std::vector<DatumkennungRecord>{{0, 8, was}})) << n;
+      EXPECT_EQ(LoadPriceIds(t.home(), n).size(), 0u);
+    }
+    EXPECT_EQ(t.Exists("daten/BTXBESKU.3"), untouched);
+    EXPECT_EQ(t.Exists("daten/BTXBESDA.3"), untouched);
+    EXPECT_FALSE(t.Exists("daten/BTXBESNA.del"));
+  }
+  EXPECT_TRUE(completed);
 }
 
 TEST_F(Descriptions, FilesWrittenInOtherLetterCaseAreFound) {
