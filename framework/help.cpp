@@ -57,9 +57,9 @@ std::function<void(const QUrl&)>& Opener() {
 void Show(QWidget* parent, const QString& url) {
   // A modal dialog blocks every other window except its own children, so the viewer of a dialog's
   // help button is made a child window of that dialog.
-  QWidget* owner = nullptr;
+  // Otherwise it belongs to the main window, so that closing that window still ends the program.
+  QWidget* owner = parent != nullptr ? parent->window() : nullptr;
   if (QWidget* modal = QApplication::activeModalWidget()) owner = modal;
-  (void)parent;
   if (Viewer() && Viewer()->parentWidget() != owner) Viewer()->close();
   if (!Viewer()) Viewer() = new HelpViewer(owner);
   Viewer()->Show(url);

@@ -267,13 +267,15 @@ void MdiFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
-  // A popup reports its item under the mouse; a separator or an empty spot has none, which
-  // clears the help text.
+  // A popup reports its item under the mouse; a separator or an empty spot inside it has none,
+  // which clears the help text.
   if (event->type() == QEvent::MouseMove) {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
       auto* me = static_cast<QMouseEvent*>(event);
-      QAction* a = menu->actionAt(me->position().toPoint());
-      if (a == nullptr || a->isSeparator()) emit MenuItemHighlighted(0);
+      const QPoint pos = me->position().toPoint();
+      // Outside the popup the highlighted item stays, as it does on screen.
+      QAction* a = menu->actionAt(pos);
+      if (menu->rect().contains(pos) && (a == nullptr || a->isSeparator())) emit MenuItemHighlighted(0);
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -1,9 +1,10 @@
 // Writes every picture of the program as a PNG into the folder given as the only argument:
 // <NAME>.png for bitmaps and icons, and tresolin.png (the program icon at 64 x 64) for the
-// desktop menu.
+// desktop menu, and sheet.png, every picture four times enlarged side by side, for judging them.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <cstdio>
 
 #include "resources/pictures.h"
@@ -23,5 +24,26 @@ int main(int argc, char** argv) {
     ok = tresolin::LoadIcon(name).pixmap(32, 32).save(dir.filePath(name + ".png")) && ok;
   ok = tresolin::LoadCursor("WEISSES_KREUZ").pixmap().save(dir.filePath("WEISSES_KREUZ.png")) && ok;
   ok = tresolin::LoadIcon("AMAIN_ICON").pixmap(64, 64).save(dir.filePath("tresolin.png")) && ok;
+  const QStringList names = tresolin::PictureNames();
+  QImage sheet(static_cast<int>(names.size()) * 26 * 4, 26 * 4 * 2, QImage::Format_ARGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter p(&sheet);
+    int x = 0;
+    for (const QString& name : names) {
+      QImage img = tresolin::PictureImage(name);
+      p.drawImage(QRect(x, 0, img.width() * 4, img.height() * 4), img);
+      x += 26 * 4;
+    }
+    x = 0;
+    for (const QString& name : tresolin::IconNames()) {
+      p.drawPixmap(x, 26 * 4, tresolin::LoadIcon(name).pixmap(64, 64));
+      x += 26 * 4;
+    }
+    QImage cross = tresolin::LoadCursor("WEISSES_KREUZ").pixmap().toImage();
+    p.fillRect(x, 26 * 4, 128, 128, Qt::black);
+    p.drawImage(QRect(x, 26 * 4, 128, 128), cross);
+  }
+  ok = sheet.save(dir.filePath("sheet.png")) && ok;
   return ok ? 0 : 1;
 }

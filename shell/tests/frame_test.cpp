@@ -144,14 +144,16 @@ TEST_F(FrameTest, MenuHelpShowsInTheStatusLineAndStaysUntilTheMenuCloses) {
     if (a->isSeparator()) separator = datei->actionGeometry(a);
   ASSERT_TRUE(separator.isValid());
   QTest::mouseMove(datei, separator.center());
-  testing::ProcessEvents();
-  EXPECT_EQ(Status(), "");
+  // Blank: empty from the menu, or the single blank of the clean-up timer right after. (On a real
+  // display the pointer's move arrives a little later.)
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 1000)) << Status().toStdString();
   EXPECT_FALSE(frame().MenuHelpShown());
 
   frame().MenuItem(cmd::kHandbuch)->hover();
   EXPECT_EQ(Status(), "Handbuch zu Tresolin aufrufen");
   datei->hide();
-  EXPECT_EQ(Status(), "");
+  testing::ProcessEvents();
+  EXPECT_EQ(Status().trimmed(), "");
   EXPECT_FALSE(frame().MenuHelpShown());
 }
 
