@@ -12,6 +12,7 @@
 #include "framework/clickable_label.h"
 #include "framework/commands.h"
 #include "framework/help.h"
+#include "framework/list_combo.h"
 #include "framework/modal.h"
 
 namespace tresolin {
@@ -62,6 +63,10 @@ void Dialog::Connect(int id, QWidget* w) {
             [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
   } else if (auto* cl = qobject_cast<ClickableLabel*>(w)) {
     connect(cl, &ClickableLabel::clicked, this, [this, id] { SendNotify(id, tresolin::Notify::Clicked); });
+  } else if (auto* lc = qobject_cast<ListCombo*>(w)) {
+    connect(lc, &ListCombo::textEdited, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+    connect(lc, &ListCombo::selectionChanged, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+    connect(lc, &ListCombo::doubleClicked, this, [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
   } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
     connect(s, &QScrollBar::valueChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Scroll); });
   }
@@ -92,6 +97,7 @@ QString Dialog::ItemText(int id) const {
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* lc = qobject_cast<ListCombo*>(w)) return lc->text();
   if (auto* lw = qobject_cast<QListWidget*>(w)) return lw->currentItem() ? lw->currentItem()->text() : QString();
   return {};
 }
@@ -108,6 +114,8 @@ void Dialog::SetItemText(int id, const QString& text) {
     b->setText(text);
   else if (auto* c = qobject_cast<QComboBox*>(w))
     c->setEditText(text);
+  else if (auto* lc = qobject_cast<ListCombo*>(w))
+    lc->setText(text);
 }
 
 bool Dialog::IsChecked(int id) const {
@@ -136,6 +144,18 @@ QFont Dialog::FixedPitchFont(int pixel_size) {
   f.setFixedPitch(true);
   f.setPixelSize(pixel_size);
   return f;
+}
+
+Dialog::ColumnSelection Dialog::SelectedColumns(const QLineEdit& edit) {
+  ColumnSelection sel;
+  sel.line = 0;
+  if (!edit.hasSelectedText()) {
+    sel.start = sel.end = edit.cursorPosition();
+    return sel;
+  }
+  sel.start = edit.selectionStart();
+  sel.end = sel.start + static_cast<int>(edit.selectedText().size());
+  return sel;
 }
 
 Dialog::ColumnSelection Dialog::SelectedColumns(const QPlainTextEdit& edit) {

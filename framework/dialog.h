@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace tresolin {
@@ -88,10 +89,12 @@ class Dialog : public QDialog {
 
   // The fixed-pitch font of list boxes that show columns.
   static QFont FixedPitchFont(int pixel_size = 13);
-  // Selection of a read-only multi-line edit as line and columns (0-based, end excluded).
+  // The selection of a (read-only) edit as line and columns: 0-based, the end is the position
+  // after the last selected character; no selection gives start = end = the cursor.
   struct ColumnSelection {
     int line = -1, start = 0, end = 0;
   };
+  static ColumnSelection SelectedColumns(const QLineEdit& edit);
   static ColumnSelection SelectedColumns(const QPlainTextEdit& edit);
 
  protected:

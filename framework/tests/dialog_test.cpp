@@ -3,12 +3,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "framework/ask_datum.h"
 #include "framework/dialog.h"
 #include "framework/help.h"
+#include "framework/list_combo.h"
 #include "framework/message_dialog.h"
 #include "framework/testing/gui_harness.h"
 
@@ -132,6 +134,56 @@ TEST_F(DialogTest, MessageDialogReturnsThePressedButton) {
   driver.Expect("BTX_PAPIER_BEKANNT", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
   EXPECT_EQ(RunMessageDialog(nullptr, bekannt), 103);
   EXPECT_EQ(RunMessageDialog(nullptr, bekannt), 2);
+}
+
+// A dialog with a combo box whose list is always visible and a read-only edit whose selection is
+// read as columns, as the description editor uses them.
+class ColumnsDialog : public Dialog {
+ public:
+  ColumnsDialog() : Dialog("SPALTEN", nullptr) {
+    auto* layout = new QVBoxLayout(this);
+    combo = new ListCombo(this);
+    combo->setProperty("id", 101);
+    combo->AddItems({"Siemens", "BASF", "Allianz"});
+    line = new QLineEdit("DAX 2143,50 Siemens", this);
+    line->setReadOnly(true);
+    line->setProperty("id", 300);
+    layout->addWidget(combo);
+    layout->addWidget(line);
+    BindControls();
+  }
+  QList<std::pair<int, tresolin::Notify>> notes;
+  ListCombo* combo;
+  QLineEdit* line;
+
+ protected:
+  bool Dispatch(int id, tresolin::Notify what) override {
+    notes.append({id, what});
+    return false;
+  }
+};
+
+TEST_F(DialogTest, ListComboFollowsTypingAndChoosingAndEditSelectionGivesColumns) {
+  ColumnsDialog d;
+  QListWidget* list = d.combo->list();
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(0)->text(), "Allianz");  // sorted by the control
+  QTest::keyClicks(d.combo->edit(), "si");
+  EXPECT_EQ(d.ItemText(101), "si");  // typing is kept as typed
+  EXPECT_EQ(list->currentItem()->text(), "Siemens");
+  EXPECT_TRUE(d.notes.contains({101, Notify::Changed}));
+  list->setCurrentRow(1);
+  EXPECT_EQ(d.ItemText(101), "BASF");
+  EXPECT_TRUE(d.notes.contains({101, Notify::SelChange}));
+
+  d.line->setSelection(4, 7);
+  Dialog::ColumnSelection sel = Dialog::SelectedColumns(*d.line);
+  EXPECT_EQ(sel.start, 4);
+  EXPECT_EQ(sel.end, 11);
+  d.line->setCursorPosition(5);
+  sel = Dialog::SelectedColumns(*d.line);
+  EXPECT_EQ(sel.start, 5);
+  EXPECT_EQ(sel.end, 5);
 }
 
 }  // namespace
