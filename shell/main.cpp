@@ -4,6 +4,7 @@
 
 #include "framework/application.h"
 #include "shell/startup.h"
+#include "shell/termination.h"
 #include "store/core/data_home.h"
 #include "store/core/file_system.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   auto program = tresolin::StartProgram(tresolin::ReadProcessEnvironment(),
                                         std::make_unique<tresolin::PosixFileSystem>());
   if (!program) return 1;
+  tresolin::CloseOnTerminationSignals(program->frame.get());
   return tresolin::Application::exec();
 }
