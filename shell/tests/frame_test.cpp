@@ -48,9 +48,11 @@ class TestChild : public MdiChild {
     Frame().Tools()->Refresh();
   }
   bool CanClose() override { return may_close; }
+  bool IsMouseBusy(QPoint) const override { return mouse_busy; }
 
   QList<int> received;
   bool may_close = true;
+  bool mouse_busy = false;
 
  private:
   QList<int> handles_;
@@ -170,6 +172,18 @@ TEST_F(FrameTest, ToolBarHintsReachTheStatusLineAndTheTimerClearsThemOffTheBar) 
   // Back on the same button the hint comes again.
   MouseOnToolBar(QEvent::MouseMove, 3);
   EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
+}
+
+TEST_F(FrameTest, AChildBusyWithTheMouseKeepsTheStatusLine) {
+  TestChild* chart = AddChild(1);
+  chart->mouse_busy = true;
+  QCursor::setPos(frame().MdiArea()->mapToGlobal(QPoint(100, 100)));
+  const QString readout = "24.03.1994  123.45";
+  frame().ShowStatusText(&readout);
+  QTest::qWait(MainFrame::kCleanUpInterval * 2);
+  EXPECT_EQ(Status(), readout);
+  chart->mouse_busy = false;
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 1000));
 }
 
 TEST_F(FrameTest, ToolBarClicksActLikeTheMenuAndAnAbandonedPressDoesNothing) {
