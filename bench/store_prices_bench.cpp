@@ -118,9 +118,14 @@ Bytes ReadFile(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes the set-up's dirty pages to disk before the clock runs again: otherwise the first flush
+// of the measured code would pay for writing the set-up's files too.
+void SettleDisk() { ::sync(); }
+
 void PreparePriceFiles(bool filled) {
   const Workload& w = GetWorkload();
   for (int n = 0; n < kSecurities; ++n) WriteFile(KursPath(n), filled ? w.history[n] : Bytes{});
+  SettleDisk();
 }
 
 void VerifyPriceFiles(bool filled, const char* who, int securities = kSecurities) {
@@ -295,6 +300,7 @@ void BM_SQLite(benchmark::State& state, bool filled) {
       InsertAll(db, insert, history);
       Sql(db, "COMMIT");
     }
+    SettleDisk();
     state.ResumeTiming();
 
     Sql(db, "BEGIN");
@@ -316,6 +322,7 @@ void BM_PlainWrite(benchmark::State& state, bool filled) {
   for (auto _ : state) {
     state.PauseTiming();
     for (int n = 0; n < kSecurities; ++n) fs::remove(KursPath(n));
+    SettleDisk();
     state.ResumeTiming();
     for (int n = 0; n < kSecurities; ++n) {
       int fd = ::open(KursPath(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -340,10 +347,12 @@ void BM_PlainWrite(benchmark::State& state, bool filled) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions only the median counts: flush times on a shared disk scatter widely.
     for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end() && !run.error_occurred)
-        rates_[run.run_name.function_name] = it->second.value;
+      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -380,18 +389,21 @@ int main(int argc, char** argv) {
     const char* name;
     void (*fn)(benchmark::State&, bool);
     int iterations;
+    int repetitions;
   };
   const Case cases[] = {
-      {"StorePrices", BM_StorePrices, 10},
-      {"EntryByEntry", BM_EntryByEntry, 1},
-      {"SQLite", BM_SQLite, 5},
-      {"PlainWrite", BM_PlainWrite, 10},
+      {"StorePrices", BM_StorePrices, 4, 5},
+      {"EntryByEntry", BM_EntryByEntry, 1, 1},
+      {"SQLite", BM_SQLite, 2, 5},
+      {"PlainWrite", BM_PlainWrite, 4, 5},
   };
   for (const char* files : {"empty", "filled"}) {
     const bool filled = std::string(files) == "filled";
     for (const Case& c : cases) {
       benchmark::RegisterBenchmark((std::string(c.name) + "/" + files).c_str(), c.fn, filled)
           ->Iterations(c.iterations)
+          ->Repetitions(c.repetitions)
+          ->ReportAggregatesOnly(c.repetitions > 1)
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }
