@@ -15,9 +15,11 @@ namespace {
 
 std::string ValueOrDash(double v) { return HasValue(v) ? FormatReal(v) : std::string("-"); }
 
-Datum ParseDateOption(const std::string& text) {
+// A date as the date entry takes it; an empty text is open.
+Datum ParseDateOption(const std::string& text, const Datum& open) {
+  if (text.empty()) return open;
   Datum d = ParseDatum(text, true);
-  if (IsInvalidDatum(d) || IsOpenDatum(d)) throw UsageError("not a date: " + text);
+  if (IsInvalidDatum(d)) throw UsageError("not a date: " + text);
   return d;
 }
 
@@ -30,9 +32,9 @@ GrafikDefinition ParseSeriesArguments(const ToolContext& ctx) {
       return a[++i];
     };
     if (a[i] == "--start") {
-      d.Startdatum = ParseDateOption(value());
+      d.Startdatum = ParseDateOption(value(), OpenStartDatum());
     } else if (a[i] == "--end") {
-      d.Enddatum = ParseDateOption(value());
+      d.Enddatum = ParseDateOption(value(), OpenEndDatum());
     } else if (a[i] == "--tage30") {
       d.Tage30 = 1;
     } else if (a[i] == "--tage90") {

@@ -1,5 +1,6 @@
 #include "charts/core/saved_charts.h"
 
+#include <ostream>
 #include <stdexcept>
 
 #include "store/core/io_error.h"
@@ -7,6 +8,14 @@
 #include "store/core/record_file.h"
 
 namespace tresolin {
+
+void PrintTo(const GrafikRecord& r, std::ostream* os) {
+  const GrafikDefinition& d = r.Definition;
+  *os << "{\"" << r.Name << "\", " << int{d.AnzahlPapiere} << " [" << d.Papiere[0] << "," << d.Papiere[1]
+      << "," << d.Papiere[2] << "," << d.Papiere[3] << "," << d.Papiere[4] << "], "
+      << FormatDatum(d.Startdatum) << " - " << FormatDatum(d.Enddatum) << ", Darstellung "
+      << int{d.Darstellung} << ", Statuszeile " << int{r.Statuszeile} << "}";
+}
 
 void EncodeGrafikRecord(const GrafikRecord& r, std::uint8_t* out) {
   ByteWriter w(out, GrafikRecord::kSize);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct GrafikRecord {
 
   friend bool operator==(const GrafikRecord&, const GrafikRecord&) = default;
 };
+
+void PrintTo(const GrafikRecord& r, std::ostream* os);  // GoogleTest shows the name and the numbers
 
 void EncodeGrafikRecord(const GrafikRecord& r, std::uint8_t* out);
 GrafikRecord DecodeGrafikRecord(const std::uint8_t* in);  // throws RecordDecodeError

@@ -96,7 +96,7 @@ std::vector<DepotZeile> LoadDepot(const DataHome& home, std::uint32_t n, const D
   return lines;
 }
 
-ZeileWerte ComputeZeileValues(const DepotZeile& line) {
+ZeileWerte ZeileValues(const DepotZeile& line) {
   ZeileWerte v;
   v.Wert = line.Stueckzahl * line.Kurs;
   v.Gewinn = (line.Kurs - line.Kaufkurs) * line.Stueckzahl;
@@ -105,7 +105,7 @@ ZeileWerte ComputeZeileValues(const DepotZeile& line) {
   return v;
 }
 
-DepotSummen ComputeDepotTotals(const std::vector<DepotZeile>& lines) {
+DepotSummen DepotTotals(const std::vector<DepotZeile>& lines) {
   DepotSummen t;
   for (const DepotZeile& line : lines) {
     if (!line.HasPrice()) continue;
@@ -132,7 +132,7 @@ std::string FormatStueckzahl(double value, int width) {
 ZeileTexte FormatZeile(const DepotZeile& line) {
   static const std::string kNone(kNoNumberText);
   ZeileTexte t;
-  const ZeileWerte v = ComputeZeileValues(line);
+  const ZeileWerte v = ZeileValues(line);
   t.Name = line.Name;
   t.Kaufdatum = FormatDatum(line.Kaufdatum);
   t.Kaufkurs = FormatFixed(line.Kaufkurs, 10, 2);
@@ -171,7 +171,7 @@ std::string DepotTextCopy(const std::vector<DepotZeile>& lines) {
             t.Kaufkurs + "\t" + t.Stueckzahl + "\t" + t.Kursdatum + "\t" + t.Kurs + "\t" + t.Wert + "\t" +
             t.Gewinn + "\t" + t.Prozent + "\r\n";
   }
-  const SummenTexte s = FormatTotals(ComputeDepotTotals(lines));
+  const SummenTexte s = FormatTotals(DepotTotals(lines));
   text += "\t\t\t\t\t\t" + s.Gesamtwert + "\t" + s.Gewinn + "\t" + s.Prozent;
   return text;
 }

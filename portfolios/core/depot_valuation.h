@@ -49,7 +49,7 @@ struct ZeileWerte {
   double Prozent = 0;  // exactly 0 when the cost is 0
 };
 // With Kurs -1.0 for a line without a price, as its colour needs.
-ZeileWerte ComputeZeileValues(const DepotZeile& line);
+ZeileWerte ZeileValues(const DepotZeile& line);
 
 struct DepotSummen {
   double Gesamtwert = 0;
@@ -59,7 +59,7 @@ struct DepotSummen {
   bool EinstandNull = true;
 };
 // Over the lines that have a price.
-DepotSummen ComputeDepotTotals(const std::vector<DepotZeile>& lines);
+DepotSummen DepotTotals(const std::vector<DepotZeile>& lines);
 
 // Fixed notation with `decimals` decimals, right-aligned in `width`, wider when needed.
 std::string FormatFixed(double value, int width, int decimals);

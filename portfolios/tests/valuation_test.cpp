@@ -58,7 +58,7 @@ TEST(ValuationTexts, LineWithPriceWithoutPriceAndQuantityForms) {
 TEST(ValuationTotals, OnlyLinesWithAPriceCount) {
   std::vector<DepotZeile> lines = {Line("A", 50, 100, D(1, 2, 1994), 55.5, D(3, 3, 1994)),
                                    Line("B", 10, 10, D(1, 2, 1994))};
-  DepotSummen s = ComputeDepotTotals(lines);
+  DepotSummen s = DepotTotals(lines);
   EXPECT_DOUBLE_EQ(s.Gesamtwert, 5550.0);
   EXPECT_DOUBLE_EQ(s.Einstand, 5000.0);
   SummenTexte t = FormatTotals(s);
@@ -66,12 +66,12 @@ TEST(ValuationTotals, OnlyLinesWithAPriceCount) {
   EXPECT_EQ(t.Gewinn, "    550.00");
   EXPECT_EQ(t.Prozent, "    11.00 %");
 
-  SummenTexte empty = FormatTotals(ComputeDepotTotals({}));
+  SummenTexte empty = FormatTotals(DepotTotals({}));
   EXPECT_EQ(empty.Gesamtwert, "       0.00");
   EXPECT_EQ(empty.Gewinn, "      0.00");
   EXPECT_EQ(empty.Prozent, "0.00 %");
   EXPECT_FALSE(empty.Rot);
-  EXPECT_TRUE(FormatTotals(ComputeDepotTotals({Line("F", 100, 1, D(1, 1, 1994), 99, D(1, 1, 1994))})).Rot);
+  EXPECT_TRUE(FormatTotals(DepotTotals({Line("F", 100, 1, D(1, 1, 1994), 99, D(1, 1, 1994))})).Rot);
 }
 
 TEST(ValuationOrder, InsertionRuleAndByteOrderOfNames) {

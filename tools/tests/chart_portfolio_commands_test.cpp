@@ -83,6 +83,9 @@ TEST_F(ChartPortfolioCommands, SeriesPrintsPeriodStatisticsAndDays) {
             "08.03.1994\t-\t1\t-\t-\t-\t66.6666666667\t1\t-\t-\t-\n"
             "09.03.1994\t-\t1\t-\t-\t-\t70\t0\t-\t-\t-\n");
 
+  // Empty dates are the open dates.
+  EXPECT_EQ(Run({"series", "--start", "", "--end", "", "0", "2"}).out, r.out);
+
   r = Run({"series", "--start", "5.3.94", "--end", "6.3.1994", "--darstellung", "1", "2"});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out,
