@@ -75,11 +75,14 @@ TEST_F(DepotFiles, ThousandPortfoliosAtMost) {
 
 TEST_F(DepotFiles, DeleteRenumbersTheLaterPortfolios) {
   MakeDepots(3);
+  // A holdings file copied from an old disk in another letter case is found and renamed.
+  std::filesystem::rename(t.root() / "daten/depots/DEPOT.2", t.root() / "daten/depots/depot.2");
   DeleteDepot(t.home(), 0);
   EXPECT_EQ(ListDepots(t.home()), (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(ReadPosten(t.home(), 0, 0).Nummer, 1);
   EXPECT_EQ(ReadPosten(t.home(), 1, 0).Nummer, 2);
   EXPECT_FALSE(t.Exists("daten/depots/DEPOT.2"));
+  EXPECT_FALSE(t.Exists("daten/depots/depot.2"));
   EXPECT_FALSE(t.Exists(kDepotDeletionIntent));
 
   DeleteDepot(t.home(), 1);  // the last: no renaming
