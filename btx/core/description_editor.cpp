@@ -95,6 +95,10 @@ bool MayUnfixLine(const ZeilenEintrag& copy, const std::vector<std::string>& lin
   return !AmbiguousText(lines, line_index, copy.RefStart, copy.RefEnde, copy.RefText);
 }
 
+void FinishPriceCopy(ZeilenEintrag& copy, std::size_t line_index, bool line_fixed) {
+  copy.Zeile = line_fixed ? static_cast<std::int32_t>(line_index) : kAnyLine;
+}
+
 bool PriceCopyComplete(const ZeilenEintrag& copy) {
   return copy.KursStart != kColumnNotSet && copy.RefStart != kColumnNotSet;
 }
@@ -149,6 +153,19 @@ DescriptionEditor::DescriptionEditor(const DataHome& home, std::optional<int> nu
       if (!shown.count(key(r))) unmatched.push_back(r);
   }
   if (!unmatched.empty()) WriteDataFile(home_, files::kFehlkursTmp, EncodeAll(unmatched));
+}
+
+DescriptionEditor::LineStatus DescriptionEditor::StatusOf(std::size_t line) const {
+  const ZeilenEintrag& e = entries_.at(line);
+  std::string cut(CutField(lines_[line], e.KursStart, e.KursEnde));
+  switch (e.Status) {
+    case Zeilenstatus::Kurs:
+      return {"Kurs", SecurityName(home_, e.Papier), cut};
+    case Zeilenstatus::Datum:
+      return {"Datum", cut, ""};
+    default:
+      return {};
+  }
 }
 
 void DescriptionEditor::SetEntry(std::size_t line, const ZeilenEintrag& entry) { entries_.at(line) = entry; }

@@ -74,6 +74,9 @@ bool ReferenceAmbiguous(const std::vector<std::string>& lines, std::size_t line_
 // ambiguous.
 bool MayUnfixLine(const ZeilenEintrag& copy, const std::vector<std::string>& lines, std::size_t line_index);
 
+// OK of BTX_BESCHR_KURS: the line number is fixed to this line when the box is checked.
+void FinishPriceCopy(ZeilenEintrag& copy, std::size_t line_index, bool line_fixed);
+
 // OK of BTX_BESCHR_KURS / BTX_BESCHR_DATUM enabled.
 bool PriceCopyComplete(const ZeilenEintrag& copy);
 bool DateCopyComplete(const ZeilenEintrag& copy);
@@ -103,6 +106,14 @@ class DescriptionEditor {
   // Date identifications of the description whose line lies beyond the sample's last line. They
   // have no line to show on, and are kept unchanged when the description is saved.
   const std::vector<DatumkennungRecord>& carried_dates() const { return carried_dates_; }
+
+  // The editor's status fields for a selected line: "Kurs", the security's name and the price
+  // text for a price line; "Datum" and the date text for a date line; empty for a plain line.
+  struct LineStatus {
+    std::string kind, detail, price;
+    friend bool operator==(const LineStatus&, const LineStatus&) = default;
+  };
+  LineStatus StatusOf(std::size_t line) const;
 
   void SetEntry(std::size_t line, const ZeilenEintrag& entry);
   void ClearLine(std::size_t line);  // "&Löschen"

@@ -57,6 +57,10 @@ TEST(MarkingALine, ReferenceAmbiguity) {
   EXPECT_EQ(MarkReference(copy, lines, 0, 2, 9, true), MarkResult::kOk);
   EXPECT_EQ(copy.RefText, "SIEMENS");
   EXPECT_FALSE(MayUnfixLine(copy, lines, 0));
+  FinishPriceCopy(copy, 0, true);
+  EXPECT_EQ(copy.Zeile, 0);
+  FinishPriceCopy(copy, 0, false);
+  EXPECT_EQ(copy.Zeile, kAnyLine);
   // Line 2 repeats line 0 exactly; that alone is no ambiguity.
   EXPECT_EQ(MarkReference(copy, lines, 1, 2, 12, false), MarkResult::kOk);
   EXPECT_EQ(copy.RefText, "SIEMENS VZ");
@@ -167,6 +171,8 @@ TEST_F(Editor, DateTestStopsAtTheFirstBadDateLine) {
   d.KursEnde = 10;
   for (std::size_t i : {0u, 1u, 2u}) ed.SetEntry(i, d);
   EXPECT_EQ(ed.FirstDateError(), 1u);
+  EXPECT_EQ(ed.StatusOf(1), (DescriptionEditor::LineStatus{"Datum", "31.02.94", ""}));
+  EXPECT_EQ(ed.StatusOf(3), DescriptionEditor::LineStatus{});
   ed.ClearLine(1);
   EXPECT_EQ(ed.FirstDateError(), 2u);
 }
@@ -224,6 +230,7 @@ TEST_F(Editor, PriceErrorsAreLinesWhosePriceTextIsNoNumber) {
     ed.SetEntry(i, e);
   }
   EXPECT_EQ(ed.PriceErrorLines(), (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(ed.StatusOf(0), (DescriptionEditor::LineStatus{"Kurs", "SIEMENS", "12,50"}));
   EXPECT_EQ(ed.PriceErrorText(1), "BASF" + std::string(22, ' ') + "n.a.");
   EXPECT_EQ(KursEingabeStart(h.home(), ed.entries()[1]).name, "BASF");
   EXPECT_EQ(KursEingabeStart(h.home(), ed.entries()[1]).factor, "1.000");
