@@ -5,7 +5,9 @@
 
 #include "btx/core/captured_text.h"
 #include "btx/core/reference_index.h"
+#include "store/core/master_file.h"
 #include "store/core/real6.h"
+#include "store/core/text.h"
 #include "store/core/settings.h"
 
 namespace tresolin {
@@ -67,6 +69,22 @@ BtxReading ReadBtxFile(const Description& description, FileSystem& fs, const std
 BtxReading ReadBtxFile(const DataHome& home, int n, const std::filesystem::path& file) {
   Description d = LoadDescription(home, n);
   return ReadBtxFile(d, home.fs(), file);
+}
+
+namespace {
+std::string PaddedName(const DataHome& home, std::int16_t nummer) {
+  std::string name = SecurityName(home, nummer);
+  return name + BlankString(26 - static_cast<int>(name.size()));
+}
+}  // namespace
+
+std::string ResultLine(const DataHome& home, const PriceEntry& entry) {
+  return PaddedName(home, entry.Nummer) + FormatDatum(entry.Datum) + FormatFixed2(entry.Kurs, 10);
+}
+
+std::string ErrorLine(const DataHome& home, const Lesefehler& error) {
+  if (error.Nummer == kDateErrorNummer) return error.Text;
+  return PaddedName(home, error.Nummer) + error.Text;
 }
 
 std::size_t StoreBtxReading(const DataHome& home, const BtxReading& reading) {

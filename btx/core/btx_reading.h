@@ -42,6 +42,12 @@ BtxReading ReadBtxFile(const Description& description, FileSystem& fs, const std
 // The same with description n from its files.
 BtxReading ReadBtxFile(const DataHome& home, int n, const std::filesystem::path& file);
 
+// The lines of the result dialogs: the security's name padded to 26 characters, then the date
+// (10 characters) and the price right-aligned in 10 with two decimals; for a price error the
+// name and the text found. A date error shows its text alone.
+std::string ResultLine(const DataHome& home, const PriceEntry& entry);
+std::string ErrorLine(const DataHome& home, const Lesefehler& error);
+
 // What OK of the result does: entries with a price above 0 go to the price files (a read price
 // of -1 or 0 is shown but never stored, so it can never delete a stored price). Returns how many
 // entries were handed on.

@@ -157,6 +157,11 @@ TEST_F(Reading, StoringKeepsPricesThatWereReadAsMinusOne) {
   EXPECT_EQ(r.read_prices, 2);
 
   Profile profile(h.root() / "tresolin.INI", h.fs());
+  EXPECT_EQ(ResultLine(h.home(), r.results[1]), "B" + std::string(25, ' ') + "01.01.1990     12.25");
+  EXPECT_EQ(ResultLine(h.home(), r.results[0]), "A" + std::string(25, ' ') + "01.01.1990     -1.00");
+  EXPECT_EQ(ErrorLine(h.home(), {1, "n.a."}), "B" + std::string(25, ' ') + "n.a.");
+  EXPECT_EQ(ErrorLine(h.home(), {-1, "31.02.94"}), "31.02.94");
+
   ConfirmBtxReading(h.home(), profile, r, file, false);
   EXPECT_EQ(ReadAllPrices(h.home(), 0), (std::vector<KursRecord>{{50.0, {1, 1, 1990}}}));
   EXPECT_EQ(ReadAllPrices(h.home(), 1), (std::vector<KursRecord>{{12.25, {1, 1, 1990}}}));
