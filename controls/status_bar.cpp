@@ -117,7 +117,8 @@ void StatusBar::paintEvent(QPaintEvent*) {
   p.setFont(font_);
   p.setPen(Qt::black);
   if (simple_mode_) {
-    if (simple_text_) p.drawText(QRect(6, 3, std::max(0, r - 6), 16), Qt::AlignLeft | Qt::AlignTop, *simple_text_);
+    if (simple_text_)
+      p.drawText(QRect(6, 3, std::max(0, r - 6), 16), Qt::AlignLeft | Qt::AlignTop, *simple_text_);
     return;
   }
   for (int i = 0; i < used; ++i) {

@@ -54,19 +54,23 @@ void Dialog::Connect(int id, QWidget* w) {
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     connect(c, &QComboBox::activated, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
     if (c->isEditable())
-      connect(c, &QComboBox::editTextChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+      connect(c, &QComboBox::editTextChanged, this,
+              [this, id] { SendNotify(id, tresolin::Notify::Changed); });
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     connect(e, &QLineEdit::textEdited, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
-    connect(pe, &QPlainTextEdit::textChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
+    connect(pe, &QPlainTextEdit::textChanged, this,
+            [this, id] { SendNotify(id, tresolin::Notify::Changed); });
     connect(pe, &QPlainTextEdit::selectionChanged, this,
             [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
   } else if (auto* cl = qobject_cast<ClickableLabel*>(w)) {
     connect(cl, &ClickableLabel::clicked, this, [this, id] { SendNotify(id, tresolin::Notify::Clicked); });
   } else if (auto* lc = qobject_cast<ListCombo*>(w)) {
     connect(lc, &ListCombo::textEdited, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
-    connect(lc, &ListCombo::selectionChanged, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
-    connect(lc, &ListCombo::doubleClicked, this, [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
+    connect(lc, &ListCombo::selectionChanged, this,
+            [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+    connect(lc, &ListCombo::doubleClicked, this,
+            [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
   } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
     connect(s, &QScrollBar::valueChanged, this, [this, id] { SendNotify(id, tresolin::Notify::Scroll); });
   }
@@ -98,7 +102,8 @@ QString Dialog::ItemText(int id) const {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
   if (auto* lc = qobject_cast<ListCombo*>(w)) return lc->text();
-  if (auto* lw = qobject_cast<QListWidget*>(w)) return lw->currentItem() ? lw->currentItem()->text() : QString();
+  if (auto* lw = qobject_cast<QListWidget*>(w))
+    return lw->currentItem() ? lw->currentItem()->text() : QString();
   return {};
 }
 

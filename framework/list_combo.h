@@ -28,8 +28,8 @@ class ListCombo : public QWidget {
   void SetMaxLength(int n);
 
  signals:
-  void textEdited(const QString& text);    // typed by the user
-  void selectionChanged();                 // an entry was chosen
+  void textEdited(const QString& text);  // typed by the user
+  void selectionChanged();               // an entry was chosen
   void doubleClicked();
 
  private:

@@ -41,7 +41,8 @@ void MdiChild::WindowStateChanged(Qt::WindowStates, Qt::WindowStates new_state) 
     maximised_ = true;
   } else if (!(new_state & Qt::WindowMinimized)) {
     QMdiSubWindow* sub = SubWindow();
-    if (sub != nullptr && sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() == sub) maximised_ = false;
+    if (sub != nullptr && sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() == sub)
+      maximised_ = false;
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 // The client area leaves its layout and its painting to the frame.
 class ClientWidget : public QWidget {
  public:
-  ClientWidget(QWidget* parent, std::function<void(QSize)> on_resize, std::function<void(QPainter&, QSize)> on_paint)
+  ClientWidget(QWidget* parent, std::function<void(QSize)> on_resize,
+               std::function<void(QPainter&, QSize)> on_paint)
       : QWidget(parent), on_resize_(std::move(on_resize)), on_paint_(std::move(on_paint)) {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -46,7 +47,8 @@ class ClientWidget : public QWidget {
 MdiFrame::MdiFrame(const QString& caption) {
   setWindowTitle(caption);
   client_ = new ClientWidget(
-      this, [this](QSize size) { LayoutClient(size); }, [this](QPainter& p, QSize size) { PaintClient(p, size); });
+      this, [this](QSize size) { LayoutClient(size); },
+      [this](QPainter& p, QSize size) { PaintClient(p, size); });
   setCentralWidget(client_);
   tools_ = new ToolBar(client_);
   status_ = new StatusBar(client_);
@@ -185,7 +187,9 @@ void MdiFrame::PaintClient(QPainter& painter, QSize size) {
   painter.drawLine(0, ToolBar::kCell, size.width() - 1, ToolBar::kCell);
 }
 
-void MdiFrame::ShowStatusText(const QString* text) { status_->SetFieldText(1, text != nullptr ? *text : QString(" ")); }
+void MdiFrame::ShowStatusText(const QString* text) {
+  status_->SetFieldText(1, text != nullptr ? *text : QString(" "));
+}
 
 QMdiSubWindow* MdiFrame::AddChild(MdiChild* child) {
   // While the area places the new window it restores and maximises windows on its own; those

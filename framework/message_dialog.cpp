@@ -17,11 +17,20 @@ MessageDialog::MessageDialog(const MessageDialogResource& resource, QWidget* par
   auto* top = new QHBoxLayout;
   QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
   switch (resource.icon) {
-    case MessageIcon::Information: icon = QStyle::SP_MessageBoxInformation; break;
-    case MessageIcon::Warning: icon = QStyle::SP_MessageBoxWarning; break;
-    case MessageIcon::Stop: icon = QStyle::SP_MessageBoxCritical; break;
-    case MessageIcon::Question: icon = QStyle::SP_MessageBoxQuestion; break;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      icon = QStyle::SP_MessageBoxInformation;
+      break;
+    case MessageIcon::Warning:
+      icon = QStyle::SP_MessageBoxWarning;
+      break;
+    case MessageIcon::Stop:
+      icon = QStyle::SP_MessageBoxCritical;
+      break;
+    case MessageIcon::Question:
+      icon = QStyle::SP_MessageBoxQuestion;
+      break;
+    case MessageIcon::None:
+      break;
   }
   if (icon != QStyle::SP_CustomBase) {
     auto* picture = new QLabel(this);

@@ -28,9 +28,9 @@ std::uint32_t StableHash(const std::string& text) {
 
 QString RuntimeErrorText(const IoError& error) {
   std::uint32_t place = StableHash(error.operation());
-  QString first = QString::asprintf("Runtime error %d at %04X:%04X.", error.code(),
-                                    static_cast<unsigned>((place >> 16) & 0xFFFF),
-                                    static_cast<unsigned>(place & 0xFFFF));
+  QString first =
+      QString::asprintf("Runtime error %d at %04X:%04X.", error.code(),
+                        static_cast<unsigned>((place >> 16) & 0xFFFF), static_cast<unsigned>(place & 0xFFFF));
   return first + "\n" + QString::fromStdString(error.path());
 }
 

@@ -8,10 +8,10 @@
 namespace tresolin {
 
 struct MenuItemResource {
-  int id = 0;  // 0: a separator line
+  int id = 0;             // 0: a separator line
   const char* text = "";  // UTF-8; "\t" separates the shortcut text shown at the right
-  bool greyed = false;   // state when the program starts
-  bool checked = false;  // state when the program starts
+  bool greyed = false;    // state when the program starts
+  bool checked = false;   // state when the program starts
 };
 
 struct MenuPopupResource {

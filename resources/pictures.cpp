@@ -212,8 +212,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          return Button([](QPainter& p) {
            // An open folder with a chart coming out of it.
            MiniChart(p, 8, 3, 12, 10, kRed);
-           QPolygon back({QPoint(3, 9), QPoint(7, 9), QPoint(8, 10), QPoint(17, 10), QPoint(17, 19),
-                          QPoint(3, 19)});
+           QPolygon back(
+               {QPoint(3, 9), QPoint(7, 9), QPoint(8, 10), QPoint(17, 10), QPoint(17, 19), QPoint(3, 19)});
            p.setPen(Qt::black);
            p.setBrush(QColor(192, 160, 0));
            p.drawPolygon(back);

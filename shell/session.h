@@ -20,7 +20,8 @@ struct Session {
   DataHome home;
   Profile profile;
   // Colour 1 is light gray instead of black while chart windows have the black background.
-  std::array<QColor, 4> chart_colours{QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)};
+  std::array<QColor, 4> chart_colours{QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
+                                      QColor(0, 255, 0)};
   bool BlackChartBackground() const { return chart_colours[0] != QColor(0, 0, 0); }
 };
 

@@ -1,9 +1,10 @@
 // The status line: field operations, the no-flicker rule, simple mode and the clipped painting.
+#include "controls/status_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "controls/status_bar.h"
 #include "framework/testing/gui_harness.h"
 #include "resources/pictures.h"
 
@@ -82,7 +83,8 @@ TEST_F(StatusBarTest, TextsAreClippedToTheirFieldsAndSeparatorsMarkTheFields) {
   // Field 1 may paint up to x 200, over the first column of the separator.
   const QImage separator = PictureImage("BMP_STATBARSEPARATOR");
   for (int y = 1; y < 18; ++y)
-    for (int x = 2; x < 6; ++x) ASSERT_EQ(img.pixelColor(200 + x, y + 1), separator.pixelColor(x, y)) << x << "," << y;
+    for (int x = 2; x < 6; ++x)
+      ASSERT_EQ(img.pixelColor(200 + x, y + 1), separator.pixelColor(x, y)) << x << "," << y;
 
   bar_->ClearFieldText(1);
   bar_->SetFieldText(2, long_text);

@@ -1,5 +1,7 @@
 // The tool bar: clicks send their command once on release, an abandoned press sends nothing,
 // hints follow the pointer, and children append and remove their buttons.
+#include "controls/tool_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,6 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
-#include "controls/tool_bar.h"
 #include "framework/testing/gui_harness.h"
 #include "resources/pictures.h"
 
@@ -151,7 +152,8 @@ TEST_F(ToolBarTest, PaintsPicturesWithABottomLineAndThePressedButtonInverted) {
   QImage pressed = bar_->grab().toImage();
   for (QPoint p : {QPoint(1, 1), QPoint(12, 10), QPoint(20, 20)}) {
     QColor c = face.pixelColor(p);
-    EXPECT_EQ(pressed.pixelColor(QPoint(6 * 24, 0) + p), QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()));
+    EXPECT_EQ(pressed.pixelColor(QPoint(6 * 24, 0) + p),
+              QColor(255 - c.red(), 255 - c.green(), 255 - c.blue()));
   }
   Release(Cell(6));
 }

@@ -59,7 +59,8 @@ DialogDriver::DialogDriver() : previous_(CurrentModalObserver()) { SetModalObser
 
 DialogDriver::~DialogDriver() {
   SetModalObserver(previous_);
-  for (const Step& s : steps_) ADD_FAILURE() << "expected dialog " << s.name.toStdString() << " never appeared";
+  for (const Step& s : steps_)
+    ADD_FAILURE() << "expected dialog " << s.name.toStdString() << " never appeared";
 }
 
 DialogDriver& DialogDriver::Expect(const QString& resource_name, Answer answer) {

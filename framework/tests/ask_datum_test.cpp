@@ -1,8 +1,9 @@
 // AskDatum: a valid date, the open date for an empty text, cancelling, and an invalid text that
 // brings the dialog back with what was typed.
+#include "framework/ask_datum.h"
+
 #include <gtest/gtest.h>
 
-#include "framework/ask_datum.h"
 #include "framework/testing/gui_harness.h"
 
 namespace tresolin {
@@ -22,11 +23,9 @@ TEST_F(AskDatumTest, AnswersByEntry) {
     Datum expected;
   };
   const Case cases[] = {
-      {"5.3.94", 1, {5, 3, 1994}},
-      {"29.2.1900", 1, {29, 2, 1900}},
-      {"1,2.95", 1, {1, 2, 1995}},
-      {"", 1, {-2, 0, 1}},        // empty: the open date
-      {"5.3.94", 2, {0, 0, 0}},   // cancelled, whatever was typed
+      {"5.3.94", 1, {5, 3, 1994}}, {"29.2.1900", 1, {29, 2, 1900}},
+      {"1,2.95", 1, {1, 2, 1995}}, {"", 1, {-2, 0, 1}},  // empty: the open date
+      {"5.3.94", 2, {0, 0, 0}},                          // cancelled, whatever was typed
   };
   for (const Case& c : cases) {
     DialogDriver driver;

@@ -1,20 +1,20 @@
 // The dialog base: controls by id, the message map, default results and the help button.
+#include "framework/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "framework/ask_datum.h"
-#include "framework/dialog.h"
 #include "framework/help.h"
 #include "framework/list_combo.h"
 #include "framework/message_dialog.h"
 #include "framework/testing/gui_harness.h"
-
-#include <QTest>
 
 namespace tresolin {
 namespace {
@@ -123,9 +123,10 @@ TEST_F(DialogTest, ControlsFromTheResourceAreFoundByIdWithTheirLimitsAndNames) {
 }
 
 TEST_F(DialogTest, MessageDialogReturnsThePressedButton) {
-  const MessageDialogResource bekannt{
-      "BTX_PAPIER_BEKANNT", "Info", {"Papiername ist noch unbekannt!", "Neu aufnehmen oder ändern!"},
-      {{101, "&Neu", true}, {103, "&Ändern"}}};
+  const MessageDialogResource bekannt{"BTX_PAPIER_BEKANNT",
+                                      "Info",
+                                      {"Papiername ist noch unbekannt!", "Neu aufnehmen oder ändern!"},
+                                      {{101, "&Neu", true}, {103, "&Ändern"}}};
   DialogDriver driver;
   driver.Expect("BTX_PAPIER_BEKANNT", [](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "Info");

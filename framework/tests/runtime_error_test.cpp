@@ -1,11 +1,12 @@
 // A file error that escapes an event handler shows the run-time error box and ends the program.
+#include "framework/runtime_error.h"
+
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "framework/runtime_error.h"
 #include "framework/testing/gui_harness.h"
 #include "store/core/io_error.h"
 
@@ -22,10 +23,12 @@ class RuntimeErrorTest : public ::testing::Test {
 TEST_F(RuntimeErrorTest, TextNamesNumberPlaceAndFile) {
   IoError error(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file");
   QString text = RuntimeErrorText(error);
-  QRegularExpression form("^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n/home/u/daten/kurse/papiere\\.dat$");
+  QRegularExpression form(
+      "^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n/home/u/daten/kurse/papiere\\.dat$");
   EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
   // The same failure is reported at the same place; another operation elsewhere.
-  EXPECT_EQ(text, RuntimeErrorText(IoError(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file")));
+  EXPECT_EQ(text,
+            RuntimeErrorText(IoError(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file")));
   EXPECT_NE(text.section('\n', 0, 0),
             RuntimeErrorText(IoError(kReadError, "/x", "write price file")).section('\n', 0, 0));
 }

@@ -148,7 +148,8 @@ TEST_F(FrameTest, MenuHelpShowsInTheStatusLineAndStaysUntilTheMenuCloses) {
   QTest::mouseMove(datei, separator.center());
   // Blank: empty from the menu, or the single blank of the clean-up timer right after. (On a real
   // display the pointer's move arrives a little later.)
-  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 1000)) << Status().toStdString();
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 1000))
+      << Status().toStdString();
   EXPECT_FALSE(frame().MenuHelpShown());
 
   frame().MenuItem(cmd::kHandbuch)->hover();
