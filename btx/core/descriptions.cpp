@@ -234,6 +234,8 @@ bool RecoverBtxFiles(const DataHome& home) {
 
 int RemoveSecurityFromDescriptions(const DataHome& home, std::int32_t nummer) {
   int removed = 0;
+  // Before start-up has created the name file there are no descriptions.
+  if (!DataFileExists(home, files::kBtxBesNaDat)) return removed;
   int count = DescriptionCount(home);
   for (int n = 0; n < count; ++n) {
     auto records = LoadPriceIds(home, n);

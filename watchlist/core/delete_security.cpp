@@ -77,6 +77,14 @@ DeleteSecurityResult DeleteSecurity(const DataHome& home, std::uint32_t position
   if (SecurityName(home, nummer) != record.Name) SetSecurityName(home, nummer, record.Name);
   Bytes out;
   RewriteMaster(home, bytes, position, nummer, out);
+  // A damaged master file may give another record the same number; that security still exists,
+  // so only the record goes and everything that refers to the number stays.
+  for (std::size_t i = 0, count = bytes.size() / PapierRecord::kSize; i < count; ++i) {
+    if (i != position && DecodeAt(home, bytes, i).Nummer == nummer) {
+      WriteDataFile(home, files::kPapiereDat, out);
+      return DeleteSecurityResult::kDeleted;
+    }
+  }
   WriteDataFile(home, files::kPapiereDat, out);
   FinishDeletion(home, nummer, deps);
   return DeleteSecurityResult::kDeleted;

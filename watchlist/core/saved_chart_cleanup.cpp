@@ -48,6 +48,8 @@ bool RemoveSecurityFromCharts(std::vector<GrafikRecord>& charts, std::int32_t nu
 }
 
 void RemoveSecurityFromSavedCharts(const DataHome& home, std::int32_t nummer) {
+  // Before start-up has created it there are no saved charts to change.
+  if (!DataFileExists(home, files::kKugrabesDat)) return;
   Bytes bytes = ReadRecordFile(home, files::kKugrabesDat, GrafikRecord::kSize);
   std::vector<GrafikRecord> charts = ReadAllCharts(home);
   Bytes out;

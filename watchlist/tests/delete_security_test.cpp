@@ -5,6 +5,7 @@
 #include "portfolios/core/depot_files.h"
 #include "store/testing/fault_injecting_file_system.h"
 #include "watchlist/core/file_dependents.h"
+#include "watchlist/core/watchlist_recovery.h"
 #include "watchlist/tests/watchlist_fixture.h"
 
 namespace tresolin {
@@ -139,6 +140,33 @@ TEST_F(DeleteSecurityTest, ACrashAtAnyStepIsRecoveredAtTheNextStart) {
     EXPECT_EQ(PriceCount(home.home(), 2), 1u);
   }
   EXPECT_GT(completed_at, 5);
+}
+
+TEST_F(DeleteSecurityTest, RecoveryAtStartUpNeedsOnlyTheMasterFiles) {
+  // A deletion stopped right after papiere.dat lost B's record; then the files that start-up
+  // would create again went missing as well.
+  Bytes master = ReadRecordFile(t.home(), files::kPapiereDat, PapierRecord::kSize);
+  DeleteRecordBytes(master, 1, PapierRecord::kSize);
+  WriteDataFile(t.home(), files::kPapiereDat, master);
+  std::filesystem::remove(t.root() / "daten/kugrabes.dat");
+  std::filesystem::remove(t.root() / "daten/BTXBESNA.DAT");
+  std::filesystem::remove(t.root() / "daten/depots/depots.dat");
+  EXPECT_TRUE(RecoverWatchlistFiles(t.home()));
+  EXPECT_EQ(SecurityName(t.home(), 1), "");
+  EXPECT_FALSE(DataFileExists(t.home(), PriceFileName(1)));
+  EXPECT_EQ(ReadSecurity(t.home(), 2).Bezugspapier, -1);
+  EXPECT_FALSE(RecoverWatchlistFiles(t.home()));
+}
+
+TEST_F(DeleteSecurityTest, ANumberSharedInADamagedFileStaysWithTheOtherRecord) {
+  PapierRecord twin = NewPapierRecord(PapierArt::Aktie, "B2");
+  twin.Nummer = 1;
+  AppendSecurity(t.home(), twin);
+  testing::FakeDependents deps(t.home());
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
+  EXPECT_EQ(Names(t.home()), (std::vector<std::string>{"A", "C", "W", "V", "B2"}));
+  EXPECT_TRUE(DataFileExists(t.home(), PriceFileName(1)));
+  EXPECT_EQ(LoadPriceIds(t.home(), 0).size(), 3u);
 }
 
 TEST(SavedChartCleanup, ClosesUpPlacesAndDropsChartsLeftWithoutMeaning) {
