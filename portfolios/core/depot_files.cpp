@@ -132,8 +132,8 @@ std::uint32_t AddDepot(const DataHome& home, const std::string& name) {
   if (n >= kMaxDepots) throw DepotLimitError();
   Bytes record(DepotRecord::kSize);
   EncodeDepotRecord(DepotRecord{name}, record.data());
-  // The file first: a crash before the append leaves an unused empty file, never a portfolio
-  // without its file.
+  // The file first: a crash before the append leaves an unused empty file, which the recovery
+  // removes, never a portfolio without its file.
   WriteDataFile(home, DepotFileName(n), {});
   AppendRecord(home, files::kDepotsDat, record);
   return n;
@@ -166,11 +166,20 @@ void DeleteDepot(const DataHome& home, std::uint32_t n) {
 }
 
 bool RecoverDepotFiles(const DataHome& home) {
-  std::optional<Intent> intent = ReadIntent(home);
-  if (!intent) return false;
-  RunDeletion(home, *intent);
-  RemoveDurably(home.fs(), home.Resolve(kDepotDeletionIntent));
-  return true;
+  bool recovered = false;
+  if (std::optional<Intent> intent = ReadIntent(home)) {
+    RunDeletion(home, *intent);
+    RemoveDurably(home.fs(), home.Resolve(kDepotDeletionIntent));
+    recovered = true;
+  }
+  // An empty holdings file just past the last portfolio is what a crash inside AddDepot leaves.
+  const std::filesystem::path stray = home.Resolve(DepotFileName(DepotCount(home)));
+  const FileStat stat = home.fs().Stat(stray);
+  if (stat.exists && !stat.is_directory && stat.size == 0) {
+    RemoveDurably(home.fs(), stray);
+    recovered = true;
+  }
+  return recovered;
 }
 
 std::vector<PostenRecord> ReadPostenList(const DataHome& home, std::uint32_t n) {

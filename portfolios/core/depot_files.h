@@ -43,8 +43,9 @@ std::uint32_t AddDepot(const DataHome& home, const std::string& name);
 void SetDepotName(const DataHome& home, std::uint32_t n, const std::string& name);
 // Removes portfolio n; the later ones move down by one number together with their files.
 void DeleteDepot(const DataHome& home, std::uint32_t n);
-// Finishes a deletion that a crash interrupted; true when there was one. Run at start-up and
-// before every change of the portfolio list.
+// Finishes a deletion that a crash interrupted and removes the empty holdings file an interrupted
+// AddDepot leaves; true when there was something to do. Run at start-up and before every change
+// of the portfolio list.
 bool RecoverDepotFiles(const DataHome& home);
 
 std::vector<PostenRecord> ReadPostenList(const DataHome& home, std::uint32_t n);

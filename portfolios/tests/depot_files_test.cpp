@@ -152,6 +152,36 @@ TEST(DepotDeletionCrash, EveryInterruptedStepRecoversToBeforeOrAfter) {
   EXPECT_GT(saw_after, 3);  // most interrupted deletions are finished by the recovery
 }
 
+TEST(DepotAddCrash, EveryInterruptedStepRecoversToBeforeOrAfter) {
+  bool completed = false;
+  for (std::uint64_t step = 1; !completed && step < 100; ++step) {
+    testing::TempHome t;
+    t.Write("daten/depots/depots.dat", "");
+    testing::WriteNames(t, {"P0"});
+    AddDepot(t.home(), "A");
+    AppendPosten(t.home(), 0, PostenRecord{0, 1, 1, D(1, 1, 1995)});
+    testing::FaultInjectingFileSystem faulty;
+    DataHome home(t.root(), faulty);
+    faulty.FailAtStep(step);
+    try {
+      AddDepot(home, "B");
+    } catch (const IoError&) {
+    }
+    completed = !faulty.failed();
+    PosixFileSystem fs;
+    DataHome fresh(t.root(), fs);
+    RecoverDepotFiles(fresh);
+    const std::vector<std::string> names = ListDepots(fresh);
+    EXPECT_TRUE(names == std::vector<std::string>{"A"} || names == (std::vector<std::string>{"A", "B"}))
+        << step;
+    EXPECT_TRUE(CheckDepotFiles(fresh).empty()) << step;
+    if (completed) {
+      EXPECT_EQ(names.size(), 2u);
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
 TEST(DepotDeletionCrash, RecoveryFinishesFromTheFilesThatExist) {
   // A crash after the first rename: DEPOT.1 was removed, DEPOT.2 moved to 1, DEPOT.3 still there.
   testing::TempHome t;
