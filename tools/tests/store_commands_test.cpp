@@ -29,10 +29,11 @@ struct Result {
   std::string err;
 };
 
-Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system, const std::string& input = "") {
+Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system, const std::string& input = "",
+              const Environment& env = {}) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  int code = RunTool(argv, in, out, err, file_system, Environment{});
+  int code = RunTool(argv, in, out, err, file_system, env);
   return {code, out.str(), err.str()};
 }
 
@@ -109,6 +110,25 @@ TEST_F(ToolTest, InitCreatesTheCentralFilesAndKeepsExistingData) {
   auto before = Snapshot();
   ASSERT_EQ(Run({"init"}).code, kExitOk);
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ToolTest, WithoutHomeOptionTheEnvironmentNamesTheHome) {
+  ASSERT_EQ(Run({"init"}).code, kExitOk);
+  WriteSmallHome();
+  TempHome elsewhere;  // the current directory, with a `daten` folder of its own
+  Environment env;
+  env.tresolin_home = temp_.root().string();
+  env.current_directory = elsewhere.root();
+  Result r = RunRaw({"securities"}, temp_.fs(), "", env);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out,
+            "0\t0\tAlpha\t\t\t\t2\t03.01.1994\t04.01.1994\n1\t0\tBeta\t\t\t\t0\t--.--.----\t--.--.----\n");
+
+  // Without TRESOLIN_HOME the current directory's `daten` is used: here it has no master file.
+  env.tresolin_home.reset();
+  EXPECT_EQ(RunRaw({"securities"}, temp_.fs(), "", env).code, kExitFile);
+  env.current_directory = temp_.root();
+  EXPECT_EQ(RunRaw({"securities"}, temp_.fs(), "", env).out, r.out);
 }
 
 TEST_F(ToolTest, WrongUsageExitsOneAndWritesNothing) {
