@@ -80,12 +80,13 @@ class ToolTest : public ::testing::Test {
     return files;
   }
   // Two securities, "Alpha" (0) with two prices and "Beta" (1) without any.
-  void WriteSmallHome() {
-    temp_.Write("daten/kurse/papiere.dat", PapierBytes(0, "Alpha") + PapierBytes(1, "Beta"));
-    temp_.Write("daten/kurse/papiere.num", NumBytes({"Alpha", "Beta"}));
-    temp_.Write("daten/kurse/kurs0", KursBytes({{10.5, {3, 1, 1994}}, {11.0, {4, 1, 1994}}}));
-    temp_.Write("daten/kurse/kurs1", "");
+  static void WriteSmallHome(const TempHome& t) {
+    t.Write("daten/kurse/papiere.dat", PapierBytes(0, "Alpha") + PapierBytes(1, "Beta"));
+    t.Write("daten/kurse/papiere.num", NumBytes({"Alpha", "Beta"}));
+    t.Write("daten/kurse/kurs0", KursBytes({{10.5, {3, 1, 1994}}, {11.0, {4, 1, 1994}}}));
+    t.Write("daten/kurse/kurs1", "");
   }
+  void WriteSmallHome() { WriteSmallHome(temp_); }
 
   TempHome temp_;
 };
@@ -300,19 +301,49 @@ TEST_F(ToolTest, FileErrorsExitTwoNamingTheErrorNumberAndTheFile) {
   EXPECT_NE(damaged.err.find("error 100 "), std::string::npos) << damaged.err;
 }
 
-TEST_F(ToolTest, FailingWriteStepsExitTwoAndLeaveFilesWhole) {
-  ASSERT_EQ(Run({"init"}).code, kExitOk);
-  WriteSmallHome();
-  const auto before = Snapshot();
-  testing::FaultInjectingFileSystem faulty;
-  const std::vector<std::string> argv = {"--home", temp_.root().string(), "store-prices"};
-  faulty.FailAtStep(1);
-  Result r = RunRaw(argv, faulty, "0;12;05.01.1994\n1;3;05.01.1994\n");
-  EXPECT_TRUE(faulty.failed());
-  EXPECT_EQ(r.code, kExitFile);
-  EXPECT_NE(r.err.find("error "), std::string::npos) << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Snapshot(), before);
+TEST_F(ToolTest, AFailureAtAnyWriteStepExitsTwoAndLeavesEachFileOldOrNew) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {{"store-prices"}, "0;12;05.01.1994\n0;-1;03.01.1994\n1;3;05.01.1994\n"},
+      {{"add-security", "0", "Gamma"}, ""},
+  };
+  const std::vector<std::string> data_files = {"daten/kurse/papiere.dat", "daten/kurse/papiere.num",
+                                               "daten/kurse/kurs0", "daten/kurse/kurs1", "daten/kurse/kurs2"};
+  for (const Case& c : cases) {
+    // The files after the command ran without a fault.
+    ASSERT_EQ(Run({"init"}).code, kExitOk);
+    WriteSmallHome();
+    std::map<std::string, std::string> before, after;
+    for (const auto& f : data_files) before[f] = temp_.Read(f);
+    ASSERT_EQ(Run(c.args, c.input).code, kExitOk) << c.args[0];
+    for (const auto& f : data_files) after[f] = temp_.Read(f);
+
+    for (std::uint64_t step = 1;; ++step) {
+      TempHome t;
+      ASSERT_EQ(RunRaw({"--home", t.root().string(), "init"}, t.fs()).code, kExitOk);
+      WriteSmallHome(t);
+      std::vector<std::string> argv = {"--home", t.root().string()};
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      testing::FaultInjectingFileSystem faulty;
+      faulty.FailAtStep(step);
+      Result r = RunRaw(argv, faulty, c.input);
+      if (!faulty.failed()) {
+        EXPECT_EQ(r.code, kExitOk) << c.args[0] << " step " << step;
+        EXPECT_GT(step, 1u);
+        break;
+      }
+      EXPECT_EQ(r.code, kExitFile) << c.args[0] << " step " << step;
+      EXPECT_NE(r.err.find("error "), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      for (const auto& f : data_files) {
+        std::string now = t.Read(f);
+        EXPECT_TRUE(now == before[f] || now == after[f]) << c.args[0] << " step " << step << ": " << f;
+      }
+    }
+  }
 }
 
 TEST_F(ToolTest, StorePricesAppliesEntriesInListOrder) {
