@@ -59,6 +59,21 @@ void Dialog::Connect(int id, QWidget* w) {
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     connect(e, &QLineEdit::textEdited, this, [this, id] { SendNotify(id, tresolin::Notify::Changed); });
   } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+    // A multi-line edit takes its length limit from the dynamic property "maxLength" of its
+    // resource; text beyond it is refused, as the single-line edits do.
+    if (const int limit = pe->property("maxLength").toInt(); limit > 0) {
+      connect(pe, &QPlainTextEdit::textChanged, pe, [pe, limit] {
+        const QString text = pe->toPlainText();
+        if (text.size() <= limit) return;
+        QTextCursor cursor = pe->textCursor();
+        const int pos = std::min<int>(cursor.position(), limit);
+        const QSignalBlocker block(pe);
+        pe->setPlainText(text.left(limit));
+        cursor = pe->textCursor();
+        cursor.setPosition(pos);
+        pe->setTextCursor(cursor);
+      });
+    }
     connect(pe, &QPlainTextEdit::textChanged, this,
             [this, id] { SendNotify(id, tresolin::Notify::Changed); });
     connect(pe, &QPlainTextEdit::selectionChanged, this,

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -149,13 +150,18 @@ class ColumnsDialog : public Dialog {
     line = new QLineEdit("DAX 2143,50 Siemens", this);
     line->setReadOnly(true);
     line->setProperty("id", 300);
+    memo = new QPlainTextEdit(this);
+    memo->setProperty("id", 102);
+    memo->setProperty("maxLength", 10);
     layout->addWidget(combo);
     layout->addWidget(line);
+    layout->addWidget(memo);
     BindControls();
   }
   QList<std::pair<int, tresolin::Notify>> notes;
   ListCombo* combo;
   QLineEdit* line;
+  QPlainTextEdit* memo;
 
  protected:
   bool Dispatch(int id, tresolin::Notify what) override {
@@ -185,6 +191,14 @@ TEST_F(DialogTest, ListComboFollowsTypingAndChoosingAndEditSelectionGivesColumns
   sel = Dialog::SelectedColumns(*d.line);
   EXPECT_EQ(sel.start, 5);
   EXPECT_EQ(sel.end, 5);
+
+  // The multi-line edit keeps at most its limit, typed or pasted.
+  QTest::keyClicks(d.memo, "Notiz");
+  QTest::keyClick(d.memo, Qt::Key_Return);
+  QTest::keyClicks(d.memo, "zum Papier");
+  EXPECT_EQ(d.ItemText(102), "Notiz\nzum ");
+  d.memo->setPlainText("0123456789ABC");
+  EXPECT_EQ(d.ItemText(102), "0123456789");
 }
 
 }  // namespace
