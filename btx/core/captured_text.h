@@ -46,8 +46,9 @@ class CapturedLineReader {
   std::size_t len_ = 0;
 };
 
-// The characters from column start up to (not including) column end; characters beyond the end
-// of the line are absent, and a range that ends at or before its start is empty.
+// ColumnText as a view into the line, since the reader cuts fields out of every line: the
+// characters from column start up to (not including) column end; characters beyond the end of
+// the line are absent, and a range that ends at or before its start is empty.
 std::string_view CutField(std::string_view line, int start, int end);
 
 // A price text: leading blanks, an optional sign, digits with an optional decimal point and

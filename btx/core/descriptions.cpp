@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "store/core/byte_codec.h"
@@ -122,6 +123,8 @@ std::optional<int> FindDescriptionByName(const DataHome& home, std::string_view 
 int SaveDescription(const DataHome& home, int n, std::string_view name,
                     std::span<const KurskennungRecord> unmatched, std::span<const ZeilenEintrag> entries,
                     std::span<const DatumkennungRecord> carried_dates) {
+  // A longer name would be cut on disk and could then equal another description's name.
+  if (name.size() >= BtxNameRecord::kNameCapacity) throw std::length_error("description name longer than 40 characters");
   bool is_new = n < 0;
   if (is_new) {
     n = DescriptionCount(home);

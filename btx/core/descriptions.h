@@ -61,7 +61,8 @@ std::optional<int> FindDescriptionByName(const DataHome& home, std::string_view 
 // unmatched records first, then the price lines in line order; the date file the date lines in
 // line order followed by carried_dates (date identifications beyond the sample's last line).
 // Returns the description's number. A new description beyond the 1000th is refused with
-// TooManyDescriptions before anything is written.
+// TooManyDescriptions, a name of more than 40 characters with std::length_error, both before
+// anything is written.
 class TooManyDescriptions : public std::runtime_error {
  public:
   TooManyDescriptions();

@@ -162,6 +162,7 @@ TEST_F(Descriptions, TheThousandAndFirstIsRefusedWithoutWriting) {
   Bytes names(41 * 1001, 0);
   WriteDataFile(h.home(), files::kBtxBesNaDat, names);
   EXPECT_THROW(SaveDescription(h.home(), -1, "zu viel", {}, {}), TooManyDescriptions);
+  EXPECT_THROW(SaveDescription(h.home(), 0, std::string(41, 'n'), {}, {}), std::length_error);
   EXPECT_EQ(h.Read("daten/BTXBESNA.DAT").size(), 41u * 1001);
   EXPECT_FALSE(h.Exists("daten/BTXBESKU.1000"));
 
