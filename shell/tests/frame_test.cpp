@@ -244,6 +244,21 @@ TEST_F(FrameTest, CommandsReachTheActiveChildFirstThenTheFrame) {
   EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kDepotKauf));
 }
 
+TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
+  // The child sees every command first, so it records what each key sends.
+  TestChild* child = AddChild(1);
+  testing::BeepCounter beeps;
+  const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_B, Qt::ControlModifier}, {Qt::Key_M, Qt::ControlModifier},
+      {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_G, Qt::ControlModifier},
+      {Qt::Key_D, Qt::ControlModifier}, {Qt::Key_K, Qt::ControlModifier},
+      {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
+      {Qt::Key_F5, Qt::NoModifier},     {Qt::Key_F1, Qt::NoModifier},  // no accelerator
+  };
+  for (const auto& [key, mods] : keys) Key(key, mods);
+  EXPECT_EQ(child->received, (QList<int>{123, 108, 106, 141, 130, 151, 153, 147, 154}));
+}
+
 TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
   TestChild* a = AddChild(1);
   TestChild* b = AddChild(2);
