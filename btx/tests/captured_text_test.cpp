@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,33 @@ TEST(CapturedLines, LongLinesKeep255CharactersAndCrLfMaySpanBuffers) {
   EXPECT_EQ(lines[0].back(), 'E');
   EXPECT_EQ(lines[1], filler.substr(0, 255));
   EXPECT_EQ(lines[2], "last");
+}
+
+// Records the largest single read, to show that a file is never read whole.
+class ReadSizeRecorder : public PosixFileSystem {
+ public:
+  void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
+              std::size_t count) override {
+    largest = std::max(largest, count);
+    PosixFileSystem::ReadAt(h, path, offset, out, count);
+  }
+  std::size_t largest = 0;
+};
+
+TEST(CapturedLines, LargeFilesAreReadInPieces) {
+  testing::TempHome t;
+  std::string page;
+  for (int i = 0; i < 40000; ++i) page += "  Zeile " + std::to_string(i) + " mit etwas Text\r\n";
+  t.Write("gross.kur", page);
+  ReadSizeRecorder fs;
+  CapturedLineReader r(fs, t.root() / "gross.kur");
+  std::string line, last;
+  std::size_t count = 0;
+  while (r.Next(line)) ++count, last = line;
+  EXPECT_EQ(count, 40000u);
+  EXPECT_EQ(last, "  Zeile 39999 mit etwas Text");
+  EXPECT_GT(page.size(), 1000000u);
+  EXPECT_LE(fs.largest, 64u * 1024);
 }
 
 TEST(CapturedLines, MissingFileIsACapturedFileError) {
