@@ -65,6 +65,9 @@ MdiFrame::~MdiFrame() {
   mdi_area_->disconnect(this);
   tools_->disconnect(this);
   for (QMenu* m : findChildren<QMenu*>()) m->disconnect(this);
+  // The children go first, while this is still a frame they can talk to.
+  delete mdi_area_;
+  mdi_area_ = nullptr;
 }
 
 void MdiFrame::ChildClosing(MdiChild* child) {
