@@ -14,9 +14,11 @@
 
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
+#include "framework/ask_datum.h"
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/mdi_child.h"
+#include "shell/info_dialog.h"
 #include "shell/tests/program_fixture.h"
 
 namespace tresolin {
@@ -356,6 +358,28 @@ TEST_F(FrameTest, Screenshots) {
   erfassung->hide();
   ASSERT_TRUE(with_menu.save(dir + "/frame_menu.png"));
   EXPECT_NE(empty, with_menu);
+
+  // The dialogs of this part of the program.
+  DatumDialog datum(&frame(), "24.03.1994");
+  datum.show();
+  testing::ProcessEvents(20);
+  EXPECT_TRUE(datum.grab().save(dir + "/DATUM_EINGEBEN.png"));
+  InfoDialog info(&frame(), *program_->session);
+  info.show();
+  testing::ProcessEvents(20);
+  EXPECT_TRUE(info.grab().save(dir + "/INFO.png"));
+}
+
+TEST_F(FrameTest, FileErrorInACommandShowsTheRuntimeErrorAndEndsTheProgram) {
+  // The master file is damaged while the program runs; the next manual price entry reads it.
+  home_.Write("daten/kurse/papiere.dat", std::string(10, 'x'));
+  testing::ProgramEndRecorder end;
+  DialogDriver driver;
+  driver.Expect("RUNTIME_ERROR", DialogDriver::PressButton(1));
+  Key(Qt::Key_M);
+  EXPECT_TRUE(end.ended());
+  EXPECT_EQ(end.code(), 100);
+  EXPECT_EQ(home_.Read("daten/kurse/papiere.dat"), std::string(10, 'x'));
 }
 
 }  // namespace
