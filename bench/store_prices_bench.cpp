@@ -6,7 +6,8 @@
 //                     the securities, see below)
 //   SQLite          - one table keyed by security and date, one transaction, synchronous=FULL
 //   PlainWrite      - the resulting bytes written sequentially, one fsync per file
-// Rates are prices imported per second (wall-clock time, since flushes wait for the disk).
+// Rates are prices imported per second (wall-clock time, since flushes wait for the disk); the
+// medians and their ratios are printed when the program ends.
 // The folder is $TRESOLIN_BENCH_DIR when set, otherwise the system's temporary folder; it should
 // be on a real disk, not a tmpfs, for the flushes to mean anything.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,15 +91,17 @@ const Workload& GetWorkload() {
   return workload;
 }
 
-fs::path BenchRoot() {
-  static const fs::path root = [] {
-    const char* dir = std::getenv("TRESOLIN_BENCH_DIR");
-    fs::path base = dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::temp_directory_path();
-    fs::path r = base / ("tresolin-bench-" + std::to_string(::getpid()));
-    fs::create_directories(r / "daten" / "kurse");
-    return r;
-  }();
-  return root;
+// The folder of this run. A global, so that it outlives the rate book below, which removes it.
+const fs::path g_root = [] {
+  const char* dir = std::getenv("TRESOLIN_BENCH_DIR");
+  fs::path base = dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::temp_directory_path();
+  return base / ("tresolin-bench-" + std::to_string(::getpid()));
+}();
+
+const fs::path& BenchRoot() {
+  static const bool created = fs::create_directories(g_root / "daten" / "kurse") || true;
+  (void)created;
+  return g_root;
 }
 
 fs::path KursPath(int n) { return BenchRoot() / "daten" / "kurse" / ("kurs" + std::to_string(n)); }
@@ -208,20 +212,92 @@ void StoreOneEntry(const PriceEntry& e) {
   ::close(fd);
 }
 
+// --- Rates and ratios ----------------------------------------------------------------------------
+
+// The clock of the measured part of each iteration (the framework's own clock is not readable
+// from here); the framework's table shows the same parts.
+class Stopwatch {
+ public:
+  void Start() { start_ = Clock::now(); }
+  void Stop() { total_ += Clock::now() - start_; }
+  double Seconds() const { return std::chrono::duration<double>(total_).count(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_;
+  Clock::duration total_{};
+};
+
+// Collects the rate of every repetition and prints the ratios of the medians when the program
+// ends (flush times on a shared disk scatter widely, so the median is the fair figure).
+class RateBook {
+ public:
+  ~RateBook() {
+    if (!rates_.empty()) PrintRatios();
+    std::error_code ec;
+    fs::remove_all(g_root, ec);
+  }
+  void Add(const std::string& key, double rate) { rates_[key].push_back(rate); }
+
+ private:
+  double Median(const std::string& key) const {
+    auto it = rates_.find(key);
+    if (it == rates_.end() || it->second.empty()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+
+  void PrintRatios() const {
+    std::printf("\nMedian rates (prices per second) and ratios, higher is faster:\n");
+    for (const char* files : {"empty", "filled"}) {
+      const std::string suffix = std::string("/") + files;
+      bool complete = true;
+      for (const char* name : {"StorePrices", "EntryByEntry", "SQLite", "PlainWrite"}) {
+        const double rate = Median(name + suffix);
+        complete = complete && rate > 0;
+        std::printf("  %-20s %12.0f\n", (name + suffix).c_str(), rate);
+      }
+      if (!complete) continue;  // a filtered run: no ratios from missing rates
+      const double store = Median("StorePrices" + suffix);
+      std::printf("  %-6s StorePrices / SQLite       = %8.2f  (goal >= 2)\n", files,
+                  store / Median("SQLite" + suffix));
+      std::printf("  %-6s StorePrices / EntryByEntry = %8.2f\n", files,
+                  store / Median("EntryByEntry" + suffix));
+      std::printf("  %-6s PlainWrite / StorePrices   = %8.2f  (goal <= 3)\n", files,
+                  Median("PlainWrite" + suffix) / store);
+    }
+    std::fflush(stdout);
+  }
+
+  std::map<std::string, std::vector<double>> rates_;
+};
+
+RateBook g_rates;
+
+void Report(benchmark::State& state, const std::string& key, std::size_t prices, const Stopwatch& watch) {
+  const double total = static_cast<double>(state.iterations()) * static_cast<double>(prices);
+  state.SetItemsProcessed(static_cast<std::int64_t>(total));
+  if (watch.Seconds() > 0) g_rates.Add(key, total / watch.Seconds());
+}
+
 // --- The benchmarks ------------------------------------------------------------------------------
 
-void BM_StorePrices(benchmark::State& state, bool filled) {
+void BM_StorePrices(benchmark::State& state, bool filled, const std::string& key) {
   const Workload& w = GetWorkload();
   PosixFileSystem file_system;
   DataHome home(BenchRoot(), file_system);
+  Stopwatch watch;
   for (auto _ : state) {
     state.PauseTiming();
     PreparePriceFiles(filled);
     state.ResumeTiming();
+    watch.Start();
     StorePrices(home, w.entries);
+    watch.Stop();
   }
   VerifyPriceFiles(filled, "StorePrices");
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.entries.size()));
+  Report(state, key, w.entries.size(), watch);
 }
 
 // The classic writer scans backwards one 12-byte read per record, so a random-order import costs
@@ -231,20 +307,23 @@ void BM_StorePrices(benchmark::State& state, bool filled) {
 // time.
 constexpr int kEntryByEntrySecurities = 10;
 
-void BM_EntryByEntry(benchmark::State& state, bool filled) {
+void BM_EntryByEntry(benchmark::State& state, bool filled, const std::string& key) {
   const Workload& w = GetWorkload();
   std::vector<PriceEntry> entries;
   for (const PriceEntry& e : w.entries) {
     if (e.Nummer < kEntryByEntrySecurities) entries.push_back(e);
   }
+  Stopwatch watch;
   for (auto _ : state) {
     state.PauseTiming();
     PreparePriceFiles(filled);
     state.ResumeTiming();
+    watch.Start();
     for (const PriceEntry& e : entries) StoreOneEntry(e);
+    watch.Stop();
   }
   VerifyPriceFiles(filled, "EntryByEntry", kEntryByEntrySecurities);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(entries.size()));
+  Report(state, key, entries.size(), watch);
 }
 
 void Sql(sqlite3* db, const char* statement) {
@@ -269,7 +348,7 @@ void InsertAll(sqlite3* db, sqlite3_stmt* insert, const std::vector<PriceEntry>&
   }
 }
 
-void BM_SQLite(benchmark::State& state, bool filled) {
+void BM_SQLite(benchmark::State& state, bool filled, const std::string& key) {
   const Workload& w = GetWorkload();
   const fs::path file = BenchRoot() / "prices.sqlite";
   std::vector<PriceEntry> history;
@@ -281,6 +360,7 @@ void BM_SQLite(benchmark::State& state, bool filled) {
       }
     }
   }
+  Stopwatch watch;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(file);
@@ -303,9 +383,11 @@ void BM_SQLite(benchmark::State& state, bool filled) {
     SettleDisk();
     state.ResumeTiming();
 
+    watch.Start();
     Sql(db, "BEGIN");
     InsertAll(db, insert, w.entries);
     Sql(db, "COMMIT");
+    watch.Stop();
 
     state.PauseTiming();
     sqlite3_finalize(insert);
@@ -313,17 +395,19 @@ void BM_SQLite(benchmark::State& state, bool filled) {
     state.ResumeTiming();
   }
   fs::remove(file);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.entries.size()));
+  Report(state, key, w.entries.size(), watch);
 }
 
-void BM_PlainWrite(benchmark::State& state, bool filled) {
+void BM_PlainWrite(benchmark::State& state, bool filled, const std::string& key) {
   const Workload& w = GetWorkload();
   const std::vector<Bytes>& result = filled ? w.result_filled : w.result_empty;
+  Stopwatch watch;
   for (auto _ : state) {
     state.PauseTiming();
     for (int n = 0; n < kSecurities; ++n) fs::remove(KursPath(n));
     SettleDisk();
     state.ResumeTiming();
+    watch.Start();
     for (int n = 0; n < kSecurities; ++n) {
       int fd = ::open(KursPath(n).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       Check(fd >= 0, "open");
@@ -338,60 +422,23 @@ void BM_PlainWrite(benchmark::State& state, bool filled) {
       Check(::fsync(fd) == 0, "fsync");
       ::close(fd);
     }
+    watch.Stop();
   }
   VerifyPriceFiles(filled, "PlainWrite");
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.entries.size()));
+  Report(state, key, w.entries.size(), watch);
 }
 
-// Keeps each benchmark's rate for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions only the median counts: flush times on a shared disk scatter widely.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    std::printf("\nRatios (prices per second, higher is faster):\n");
-    for (const char* files : {"empty", "filled"}) {
-      const std::string suffix = std::string("/") + files;
-      auto rate = [&](const char* name) -> double {
-        auto it = rates_.find(name + suffix);
-        return it == rates_.end() ? 0.0 : it->second;
-      };
-      const double store = rate("StorePrices");
-      auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-      std::printf("  %-6s StorePrices / SQLite       = %8.2f  (goal >= 2)\n", files,
-                  ratio(store, rate("SQLite")));
-      std::printf("  %-6s StorePrices / EntryByEntry = %8.2f\n", files, ratio(store, rate("EntryByEntry")));
-      std::printf("  %-6s PlainWrite / StorePrices   = %8.2f  (goal <= 3)\n", files,
-                  ratio(rate("PlainWrite"), store));
-    }
-  }
-
- private:
-  std::map<std::string, double> rates_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GetWorkload();
+// Both starting states, each writer side by side. Iterations are few and fixed: one iteration
+// imports 250,000 prices.
+bool RegisterAll() {
+  using Fn = void (*)(benchmark::State&, bool, const std::string&);
   struct Case {
     const char* name;
-    void (*fn)(benchmark::State&, bool);
+    Fn fn;
     int iterations;
     int repetitions;
   };
-  const Case cases[] = {
+  static const Case cases[] = {
       {"StorePrices", BM_StorePrices, 4, 5},
       {"EntryByEntry", BM_EntryByEntry, 1, 1},
       {"SQLite", BM_SQLite, 2, 5},
@@ -400,7 +447,10 @@ int main(int argc, char** argv) {
   for (const char* files : {"empty", "filled"}) {
     const bool filled = std::string(files) == "filled";
     for (const Case& c : cases) {
-      benchmark::RegisterBenchmark((std::string(c.name) + "/" + files).c_str(), c.fn, filled)
+      const std::string key = std::string(c.name) + "/" + files;
+      Fn fn = c.fn;
+      benchmark::RegisterBenchmark(key.c_str(),
+                                   [fn, filled, key](benchmark::State& state) { fn(state, filled, key); })
           ->Iterations(c.iterations)
           ->Repetitions(c.repetitions)
           ->ReportAggregatesOnly(c.repetitions > 1)
@@ -408,11 +458,11 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  std::error_code ec;
-  fs::remove_all(BenchRoot(), ec);
-  benchmark::Shutdown();
-  return 0;
+  return true;
 }
+
+const bool g_registered = RegisterAll();
+
+}  // namespace
+
+BENCHMARK_MAIN();
