@@ -61,6 +61,32 @@ TEST(GrafikRecordCodec, EveryByteAtItsOffset) {
   EXPECT_THROW(DecodeGrafikRecord(bytes), RecordDecodeError);
 }
 
+TEST(GrafikDefinition, NormalisationOfAWindowsCopy) {
+  struct Case {
+    int darstellung, anzahl;
+    int want_darstellung, want_anzahl, tage, mulyachse, y_achse;
+  };
+  const Case cases[] = {
+      {0, 2, 0, 2, 1, 1, 0},  // absolute: everything stays
+      {1, 2, 1, 2, 1, 0, 0},  // percent of the start: one shared axis
+      {2, 2, 2, 2, 0, 0, 1},  // percent of the first security: no averages, axis of the second
+      {9, 7, 0, 4, 1, 1, 0},  // a damaged saved chart: an unknown mode is absolute, four at most
+  };
+  for (const Case& c : cases) {
+    GrafikDefinition d;
+    d.Darstellung = static_cast<std::uint8_t>(c.darstellung);
+    d.AnzahlPapiere = static_cast<std::uint8_t>(c.anzahl);
+    d.Tage30 = d.Tage90 = d.Tage200 = d.MulYAchse = d.Durchschn = 1;
+    NormaliseDefinition(d);
+    EXPECT_EQ(d.Darstellung, c.want_darstellung) << c.darstellung;
+    EXPECT_EQ(d.AnzahlPapiere, c.want_anzahl) << c.darstellung;
+    EXPECT_EQ(d.Tage30 + d.Tage90 + d.Tage200, 3 * c.tage) << c.darstellung;
+    EXPECT_EQ(d.MulYAchse, c.mulyachse) << c.darstellung;
+    EXPECT_EQ(d.Durchschn, 1) << c.darstellung;
+    EXPECT_EQ(InitialYAchsenPapier(d), c.y_achse) << c.darstellung;
+  }
+}
+
 TEST(SavedCharts, SaveReplacesInPlaceOrAppendsAndDeleteClosesTheGap) {
   testing::TempHome t;
   t.Write("daten/kugrabes.dat", "");
