@@ -16,6 +16,12 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
     if (ReadBlackChartBackground(s.profile)) s.chart_colours[0] = QColor(192, 192, 192);
     const FramePlacement placement = ReadFramePlacement(s.profile);
     const bool maximised = ReadFrameMaximised(s.profile);
+    // The keys of the dialogs and windows are read again where they are used; reading them here
+    // writes their defaults, so that after the first run the profile shows every setting.
+    ReadDeleteCapturedFile(s.profile);
+    ReadChartDialogDefaults(s.profile);
+    ReadDepotCopyKind(s.profile);
+    ReadDepotWindowSettings(s.profile);
 
     program->frame = std::make_unique<MainFrame>(s);
     MainFrame& frame = *program->frame;

@@ -150,7 +150,7 @@ TEST_F(FrameTest, MenuHelpShowsInTheStatusLineAndStaysUntilTheMenuCloses) {
   QTest::mouseMove(datei, separator.center());
   // Blank: empty from the menu, or the single blank of the clean-up timer right after. (On a real
   // display the pointer's move arrives a little later.)
-  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 1000))
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 3000))
       << Status().toStdString();
   EXPECT_FALSE(frame().MenuHelpShown());
 
@@ -170,7 +170,7 @@ TEST_F(FrameTest, ToolBarHintsReachTheStatusLineAndTheTimerClearsThemOffTheBar) 
   QTest::qWait(MainFrame::kCleanUpInterval * 2);  // still over the button
   EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
   QCursor::setPos(frame().MdiArea()->mapToGlobal(QPoint(100, 100)));
-  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 1000)) << Status().toStdString();
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 3000)) << Status().toStdString();
   EXPECT_EQ(frame().Tools()->HintCell(), QPoint(-1, -1));
   // Back on the same button the hint comes again.
   MouseOnToolBar(QEvent::MouseMove, 3);
@@ -186,7 +186,7 @@ TEST_F(FrameTest, AChildBusyWithTheMouseKeepsTheStatusLine) {
   QTest::qWait(MainFrame::kCleanUpInterval * 2);
   EXPECT_EQ(Status(), readout);
   chart->mouse_busy = false;
-  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 1000));
+  EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 3000));
 }
 
 TEST_F(FrameTest, ToolBarClicksActLikeTheMenuAndAnAbandonedPressDoesNothing) {

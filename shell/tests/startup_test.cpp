@@ -20,6 +20,13 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
   EXPECT_EQ(Ini("HAUPTFENSTER", "w"), "500");
   EXPECT_EQ(Ini("HAUPTFENSTER", "h"), "400");
   EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "1");
+  for (const char* key : {"tage30", "tage90", "tage200", "durchschn", "mulyachse", "darstellung"})
+    EXPECT_EQ(Ini("DIAL_KURSGR", key), "0") << key;
+  EXPECT_EQ(Ini("BTXERMITTELUNG", "Datei_loeschen"), "0");
+  EXPECT_EQ(Ini("BTXERMITTELUNG", "PFAD"), "<missing>");  // a path has no default
+  EXPECT_EQ(Ini("DEPOTFENSTER", "kopierart"), "0");
+  EXPECT_EQ(Ini("DEPOTFENSTER", "sortierung"), "0");
+  EXPECT_EQ(Ini("DEPOTFENSTER", "zusammenfassen"), "0");
   EXPECT_TRUE(frame().isMaximized());
   EXPECT_EQ(frame().normalGeometry(), QRect(50, 40, 500, 400));
   EXPECT_FALSE(program_->session->BlackChartBackground());
@@ -30,8 +37,10 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
 }
 
 TEST_F(StartupTest, StoredPlacementWithMaxZeroOpensNormal) {
-  WriteIni("[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=0\n[OPTIONEN]\nKwBkr=1\n");
+  WriteIni(
+      "[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=0\n[OPTIONEN]\nKwBkr=1\n[DIAL_KURSGR]\ntage30=1\n");
   Start();
+  EXPECT_EQ(Ini("DIAL_KURSGR", "tage30"), "1");  // stored settings stay as they are
   EXPECT_FALSE(frame().isMaximized());
   EXPECT_EQ(frame().geometry(), QRect(120, 90, 640, 480));
   EXPECT_TRUE(program_->session->BlackChartBackground());
@@ -76,7 +85,10 @@ TEST_F(StartupTest, ManualPriceEntryIsGreyedWhileNoSecurityExists) {
 }
 
 TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
-  WriteIni("[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=0\n");
+  WriteIni(
+      "[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=0\n"
+      "[BTXERMITTELUNG]\nDatei_loeschen=0\n[DIAL_KURSGR]\ntage30=0\ntage90=0\ntage200=0\ndurchschn=0\n"
+      "mulyachse=0\ndarstellung=0\n[DEPOTFENSTER]\nkopierart=0\nsortierung=0\nzusammenfassen=0\n");
   const std::pair<const char*, std::string> files[] = {
       {"daten/kurse/papiere.dat", std::string(PapierRecord::kSize + 7, 'A')},
       {"daten/kurse/papiere.num", std::string(26, '\0')},
