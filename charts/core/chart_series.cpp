@@ -300,42 +300,62 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
   return points;
 }
 
-ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
-                                  std::span<const std::vector<KursRecord>> prices) {
+namespace {
+
+// The period of the series, bounded to kMaxPeriodDays, and the fields that do not depend on prices.
+ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod& period) {
   ChartSeries s;
   s.EffStart = period.EffStart;
   s.EffEnde = period.EffEnde;
   s.YAchsenPapier = InitialYAchsenPapier(normalised);
   s.Cursordatum = s.EffStart;
-  if (!IsBuildablePeriod(period)) return s;
-  if (DaysBetween(s.EffStart, s.EffEnde) >= kMaxPeriodDays) {
+  if (IsBuildablePeriod(period) && DaysBetween(s.EffStart, s.EffEnde) >= kMaxPeriodDays) {
     Datum start = s.EffEnde;
     for (std::int32_t i = 1; i < kMaxPeriodDays; ++i) start = PreviousDay(start);
     s.EffStart = start;
     s.Cursordatum = start;
     s.PeriodeGekuerzt = true;
   }
-  const int count =
-      std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
-  for (int i = 0; i < count; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    s.Reihen[slot] = BuildDailySeries(prices[slot], s.EffStart, s.EffEnde);
-    Statistics(s.Reihen[slot], normalised, s.Statistik[slot]);
-  }
+  return s;
+}
+
+void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot,
+              std::span<const KursRecord> prices) {
+  s.Reihen[slot] = BuildDailySeries(prices, s.EffStart, s.EffEnde);
+  Statistics(s.Reihen[slot], normalised, s.Statistik[slot]);
+}
+
+void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count) {
   if (normalised.Darstellung == 2) RelativeToFirst(s, count);
   OverallRange(s, normalised, count);
+}
+
+}  // namespace
+
+ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
+                                  std::span<const std::vector<KursRecord>> prices) {
+  ChartSeries s = PrepareSeries(normalised, period);
+  if (!IsBuildablePeriod(period)) return s;
+  const int count =
+      std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
+  for (int i = 0; i < count; ++i)
+    FillSlot(s, normalised, static_cast<std::size_t>(i), prices[static_cast<std::size_t>(i)]);
+  FinishSeries(s, normalised, count);
   return s;
 }
 
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised) {
   const ChartPeriod period = EffectivePeriod(home, normalised);
-  std::vector<std::vector<KursRecord>> prices;
+  ChartSeries s = PrepareSeries(normalised, period);
+  if (!IsBuildablePeriod(period)) return s;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
-  if (IsBuildablePeriod(period)) {
-    for (int i = 0; i < count; ++i)
-      prices.push_back(ReadAllPrices(home, normalised.Papiere[static_cast<std::size_t>(i)]));
+  // One file at a time: its records are dropped before the next file is read.
+  for (int i = 0; i < count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    FillSlot(s, normalised, slot, ReadAllPrices(home, normalised.Papiere[slot]));
   }
-  return BuildSeriesFromPrices(normalised, period, prices);
+  FinishSeries(s, normalised, count);
+  return s;
 }
 
 }  // namespace tresolin
