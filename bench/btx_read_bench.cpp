@@ -4,12 +4,12 @@
 //   ReadBtxFile    - the reader as the program uses it;
 //   PendingWalk    - the rule as stated, a walk over the pending list for every line.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "btx/core/btx_reading.h"
 #include "btx/core/captured_text.h"
@@ -39,10 +39,12 @@ struct Fixture {
       if (i % 16 == 0 && shown < kMatching) {
         int id = (shown * 7919) % kMatching;  // 7919 is prime: a permutation of 0..8999
         ++shown;
-        std::snprintf(line, sizeof line, "  WERT%05d  Frankfurt   %8.2f   %8.2f   +1,25%%  Umsatz 12345      \r\n", id,
+        std::snprintf(line, sizeof line,
+                      "  WERT%05d  Frankfurt   %8.2f   %8.2f   +1,25%%  Umsatz 12345      \r\n", id,
                       100.0 + id / 100.0, 99.0 + id / 100.0);
       } else {
-        std::snprintf(line, sizeof line, "  Seitentext %06d der BTX-Seite mit allerlei Angaben ohne Kurse  \r\n", i);
+        std::snprintf(line, sizeof line,
+                      "  Seitentext %06d der BTX-Seite mit allerlei Angaben ohne Kurse  \r\n", i);
       }
       out << line;
     }

@@ -55,10 +55,14 @@ int RunRead(ToolContext& ctx) {
   std::vector<std::string> positional;
   bool store = false, delete_file = false;
   for (const std::string& a : ctx.args) {
-    if (a == "--store") store = true;
-    else if (a == "--delete-file") delete_file = true;
-    else if (a.starts_with("--")) throw UsageError("unknown option: " + a);
-    else positional.push_back(a);
+    if (a == "--store")
+      store = true;
+    else if (a == "--delete-file")
+      delete_file = true;
+    else if (a.starts_with("--"))
+      throw UsageError("unknown option: " + a);
+    else
+      positional.push_back(a);
   }
   if (positional.size() != 2) throw UsageError("expected a description number and a file");
   // The file goes only together with the prices it gave, as after OK in the result dialog.
@@ -70,8 +74,8 @@ int RunRead(ToolContext& ctx) {
   for (const PriceEntry& e : r.results)
     ctx.out << "K\t" << e.Nummer << '\t' << FormatDatum(e.Datum) << '\t' << FormatReal(e.Kurs) << '\n';
   for (const Lesefehler& e : r.errors) ctx.out << "F\t" << e.Nummer << '\t' << Printable(e.Text) << '\n';
-  ctx.out << "Z\t" << r.read_prices << '\t' << r.price_errors << '\t' << r.date_errors << '\t' << r.superfluous
-          << '\n';
+  ctx.out << "Z\t" << r.read_prices << '\t' << r.price_errors << '\t' << r.date_errors << '\t'
+          << r.superfluous << '\n';
   if (store) StoreBtxReading(ctx.home, r);
   if (delete_file) RemoveDurably(ctx.home.fs(), file);
   return kExitOk;

@@ -14,7 +14,8 @@ namespace {
 // The refusal texts of BEOPA_LOESCHEN_INDEPOT, as Windows-1252 bytes.
 const std::string kHeldByPortfolioText =
     "Dieses Papier kann derzeit nicht gel\xF6scht werden, da es in einem Depot enthalten ist! "
-    "L\xF6schen Sie es zun\xE4" "chst aus dem Depot!";
+    "L\xF6schen Sie es zun\xE4"
+    "chst aus dem Depot!";
 
 int RunDeleteSecurity(ToolContext& ctx) {
   ExpectArgCount(ctx, 1);

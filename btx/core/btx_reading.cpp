@@ -7,8 +7,8 @@
 #include "btx/core/reference_index.h"
 #include "store/core/master_file.h"
 #include "store/core/real6.h"
-#include "store/core/text.h"
 #include "store/core/settings.h"
+#include "store/core/text.h"
 
 namespace tresolin {
 

@@ -50,7 +50,8 @@ bool CapturedLineReader::Next(std::string& line) {
   while (Fill()) {
     const std::uint8_t* begin = buffer_.data() + pos_;
     const std::uint8_t* end = buffer_.data() + len_;
-    const std::uint8_t* stop = std::find_if(begin, end, [](std::uint8_t c) { return c == '\n' || c == '\r'; });
+    const std::uint8_t* stop =
+        std::find_if(begin, end, [](std::uint8_t c) { return c == '\n' || c == '\r'; });
     std::size_t room = kMaxCapturedLineLength - line.size();
     std::size_t take = std::min<std::size_t>(room, static_cast<std::size_t>(stop - begin));
     line.append(reinterpret_cast<const char*>(begin), take);

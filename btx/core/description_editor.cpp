@@ -28,7 +28,8 @@ bool AmbiguousText(const std::vector<std::string>& lines, std::size_t line_index
 
 Bytes EncodeAll(const std::vector<KurskennungRecord>& records) {
   Bytes b(records.size() * KurskennungRecord::kSize);
-  for (std::size_t i = 0; i < records.size(); ++i) EncodeKurskennung(records[i], b.data() + i * KurskennungRecord::kSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EncodeKurskennung(records[i], b.data() + i * KurskennungRecord::kSize);
   return b;
 }
 
@@ -61,8 +62,10 @@ KursEingabeCheck CheckKursEingabe(std::string_view name, std::string_view factor
   // The factor has no comma rule. A factor without a six-byte form could not be saved.
   std::optional<double> f;
   if (factor_text.find(',') == std::string_view::npos) f = ParseNumber(factor_text);
-  if (f && FitsReal6(*f)) c.factor = *f;
-  else c.factor_invalid = true;
+  if (f && FitsReal6(*f))
+    c.factor = *f;
+  else
+    c.factor_invalid = true;
   return c;
 }
 
@@ -190,7 +193,8 @@ SaveOutcome DescriptionEditor::Save(std::string_view name) {
 std::optional<std::size_t> DescriptionEditor::FirstDateError() const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const auto& e = entries_[i];
-    if (e.Status == Zeilenstatus::Datum && !ReadDateText(CutField(lines_[i], e.KursStart, e.KursEnde))) return i;
+    if (e.Status == Zeilenstatus::Datum && !ReadDateText(CutField(lines_[i], e.KursStart, e.KursEnde)))
+      return i;
   }
   return std::nullopt;
 }

@@ -30,10 +30,10 @@ inline constexpr std::size_t kMaxDateTextLength = 10;
 
 enum class MarkResult {
   kOk,
-  kEmptySelection,   // beep, nothing changes
-  kInvalidDate,      // BTX_BESCHR_DATUMFEHLER
-  kInvalidPrice,     // BTX_UNGUELTIGER_KURS
-  kAmbiguous,        // BTX_REFERENZ_MEHRDEUTIG (or, when unfixing, ..._MUSSFESTBLEIBEN)
+  kEmptySelection,  // beep, nothing changes
+  kInvalidDate,     // BTX_BESCHR_DATUMFEHLER
+  kInvalidPrice,    // BTX_UNGUELTIGER_KURS
+  kAmbiguous,       // BTX_REFERENZ_MEHRDEUTIG (or, when unfixing, ..._MUSSFESTBLEIBEN)
 };
 
 // "&Datum": a selection of more than 10 characters is cut to its first 10.

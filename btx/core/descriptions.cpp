@@ -124,7 +124,8 @@ int SaveDescription(const DataHome& home, int n, std::string_view name,
                     std::span<const KurskennungRecord> unmatched, std::span<const ZeilenEintrag> entries,
                     std::span<const DatumkennungRecord> carried_dates) {
   // A longer name would be cut on disk and could then equal another description's name.
-  if (name.size() >= BtxNameRecord::kNameCapacity) throw std::length_error("description name longer than 40 characters");
+  if (name.size() >= BtxNameRecord::kNameCapacity)
+    throw std::length_error("description name longer than 40 characters");
   bool is_new = n < 0;
   if (is_new) {
     n = DescriptionCount(home);
@@ -203,7 +204,8 @@ void RunDeletion(const DataHome& home, const DeletionIntent& intent) {
       hole = intent.c;
     }
     // Ascending order: each target name was freed by the step before.
-    for (int i = hole + 1; i < intent.count_before; ++i) RenameDurably(fs, home.Resolve(name(i)), home.Resolve(name(i - 1)));
+    for (int i = hole + 1; i < intent.count_before; ++i)
+      RenameDurably(fs, home.Resolve(name(i)), home.Resolve(name(i - 1)));
   }
   DeleteRecord(home, files::kBtxBesNaDat, static_cast<std::uint32_t>(intent.c + 1), BtxNameRecord::kSize);
 }
@@ -283,8 +285,8 @@ std::vector<std::string> CheckDescriptionFiles(const DataHome& home) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     int n = static_cast<int>(i);
     if (!seen.insert(names[i]).second)
-      add(files::kBtxBesNaDat, "description " + std::to_string(n) + ": name \"" + Cp1252ToUtf8(names[i]) +
-                                   "\" is used twice");
+      add(files::kBtxBesNaDat,
+          "description " + std::to_string(n) + ": name \"" + Cp1252ToUtf8(names[i]) + "\" is used twice");
     std::string ku = files::BtxKursFile(n), da = files::BtxDatumFile(n);
     if (!DataFileExists(home, ku)) add(ku, "missing");
     if (!DataFileExists(home, da)) add(da, "missing");

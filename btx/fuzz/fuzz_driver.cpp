@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> replay;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.rfind("-max_total_time=", 0) == 0) seconds = std::stod(a.substr(16));
-    else if (a.rfind("-runs=", 0) == 0) runs = std::stol(a.substr(6));
-    else replay.push_back(a);
+    if (a.rfind("-max_total_time=", 0) == 0)
+      seconds = std::stod(a.substr(16));
+    else if (a.rfind("-runs=", 0) == 0)
+      runs = std::stol(a.substr(6));
+    else
+      replay.push_back(a);
   }
   for (const auto& f : replay) {
     std::ifstream in(f, std::ios::binary);
@@ -41,13 +44,15 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < head; ++i) {
       // Small column numbers and short texts make matches likely; NULs end reference texts.
       std::uint64_t r = rng();
-      input.push_back(static_cast<std::uint8_t>(r % 5 == 0 ? 0 : r % 3 == 0 ? alphabet[r % alphabet.size()]
-                                                                            : (r >> 8) % 24));
+      input.push_back(static_cast<std::uint8_t>(r % 5 == 0   ? 0
+                                                : r % 3 == 0 ? alphabet[r % alphabet.size()]
+                                                             : (r >> 8) % 24));
     }
     std::size_t body = rng() % 4 == 0 ? rng() % 200000 : rng() % 600;
     for (std::size_t i = 0; i < body; ++i) {
       std::uint64_t r = rng();
-      input.push_back(static_cast<std::uint8_t>(r % 8 == 0 ? (r >> 8) & 0xff : alphabet[(r >> 8) % alphabet.size()]));
+      input.push_back(
+          static_cast<std::uint8_t>(r % 8 == 0 ? (r >> 8) & 0xff : alphabet[(r >> 8) % alphabet.size()]));
     }
     LLVMFuzzerTestOneInput(input.data(), input.size());
     ++done;

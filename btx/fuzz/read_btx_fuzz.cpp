@@ -31,10 +31,14 @@ class MemoryFile : public FileSystem {
     std::memcpy(out, data_ + offset, count);
   }
   Handle CreateNew(const std::filesystem::path&) override { throw std::logic_error("read only"); }
-  void Write(Handle, const std::filesystem::path&, tresolin::ByteView) override { throw std::logic_error("ro"); }
+  void Write(Handle, const std::filesystem::path&, tresolin::ByteView) override {
+    throw std::logic_error("ro");
+  }
   void Sync(Handle, const std::filesystem::path&) override {}
   void Close(Handle) override {}
-  void Rename(const std::filesystem::path&, const std::filesystem::path&) override { throw std::logic_error("ro"); }
+  void Rename(const std::filesystem::path&, const std::filesystem::path&) override {
+    throw std::logic_error("ro");
+  }
   void Remove(const std::filesystem::path&) override { throw std::logic_error("ro"); }
   void SyncDirectory(const std::filesystem::path&) override {}
   void CreateDirectory(const std::filesystem::path&) override { throw std::logic_error("ro"); }

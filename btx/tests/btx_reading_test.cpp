@@ -34,7 +34,8 @@ TEST_F(Reading, DateAndTwoPrices) {
   Description d;
   d.dates = {{10, 18, 0}};
   d.prices = {Kennung(3, "SIEMENS", 2, 20, 28, kAnyLine, 1.0), Kennung(5, "BASF", 2, 20, 28, kAnyLine, 0.5)};
-  std::string text = "Kurse vom 24.03.94\r\n" + Row("BASF", "  98.5") + "\r\n" + Row("SIEMENS", "  123,50") + "\r\n";
+  std::string text =
+      "Kurse vom 24.03.94\r\n" + Row("BASF", "  98.5") + "\r\n" + Row("SIEMENS", "  123,50") + "\r\n";
   BtxReading r = Read(d, text);
   ASSERT_EQ(r.results.size(), 2u);
   EXPECT_EQ(r.results[0].Nummer, 5);
@@ -66,13 +67,17 @@ TEST_F(Reading, DateLinesSetTheDateForTheLinesAfterThem) {
   d.dates = {{0, 10, 1}, {0, 10, 3}, {0, 10, 5}};
   d.prices = {Kennung(1, "A", 2, 20, 30), Kennung(2, "A", 2, 20, 30), Kennung(3, "A", 2, 20, 30),
               Kennung(4, "A", 2, 20, 30)};
-  std::string text = Row("A", "1") + "\n"        // 0: before any date: nothing, not even an error
-                     "01.02.1994\n" +            // 1
-                     Row("A", "2") + "\n"        // 2: entry 1 at 01.02.
-                     "02.02.1994\n" +            // 3: second page
-                     Row("A", "3") + "\n"        // 4: entry 2 at 02.02.
-                     "31.02.1994\n" +            // 5: not a date: 02.02. stays
-                     Row("A", "4") + "\n";       // 6: entry 3 at 02.02.
+  std::string text = Row("A", "1") +
+                     "\n"              // 0: before any date: nothing, not even an error
+                     "01.02.1994\n" +  // 1
+                     Row("A", "2") +
+                     "\n"              // 2: entry 1 at 01.02.
+                     "02.02.1994\n" +  // 3: second page
+                     Row("A", "3") +
+                     "\n"              // 4: entry 2 at 02.02.
+                     "31.02.1994\n" +  // 5: not a date: 02.02. stays
+                     Row("A", "4") +
+                     "\n";  // 6: entry 3 at 02.02.
   BtxReading r = Read(d, text);
   ASSERT_EQ(r.results.size(), 3u);
   EXPECT_EQ(r.results[0].Datum, (Datum{1, 2, 1994}));
@@ -98,13 +103,13 @@ TEST_F(Reading, MatchingRules) {
   Description d;
   d.dates = {{0, 10, 0}};
   d.prices = {
-      Kennung(1, "ABCWERK", 30, 0, 5),        // the line of 33 characters ends in ABC: no match
-      Kennung(2, "DUP", 2, 20, 30),           // takes the first of two identical lines
-      Kennung(3, "DUP", 2, 20, 30),           // and this one the second
-      Kennung(4, "FEST", 2, 20, 30, 2),       // fixed to line 2, which does not show it
-      Kennung(5, "WEIT", 2, 20, 30),          // any line: found far from the sample's place
-      Kennung(6, "X", 0, 20, 30),             // at other columns, earlier in the file than
-      Kennung(7, "XY", 0, 20, 30),            // this one; both fit line 7, 6 wins (file order)
+      Kennung(1, "ABCWERK", 30, 0, 5),   // the line of 33 characters ends in ABC: no match
+      Kennung(2, "DUP", 2, 20, 30),      // takes the first of two identical lines
+      Kennung(3, "DUP", 2, 20, 30),      // and this one the second
+      Kennung(4, "FEST", 2, 20, 30, 2),  // fixed to line 2, which does not show it
+      Kennung(5, "WEIT", 2, 20, 30),     // any line: found far from the sample's place
+      Kennung(6, "X", 0, 20, 30),        // at other columns, earlier in the file than
+      Kennung(7, "XY", 0, 20, 30),       // this one; both fit line 7, 6 wins (file order)
   };
   std::string short_line = std::string(30, ' ') + "ABC";
   std::string text = "01.01.1990\n" + Row("DUP", "1") + "\n" + short_line + "\n" + Row("DUP", "2") + "\n" +
@@ -188,8 +193,10 @@ BtxReading ReadPlainly(const Description& d, const std::vector<std::string>& lin
     if (next_date < d.dates.size() && d.dates[next_date].Zeile == static_cast<int>(i)) {
       auto text = CutField(line, d.dates[next_date].DatumStart, d.dates[next_date].DatumEnde);
       ++next_date;
-      if (auto date = ReadDateText(text)) current = *date;
-      else ++out.date_errors, out.errors.push_back({-1, std::string(text.substr(0, 25))});
+      if (auto date = ReadDateText(text))
+        current = *date;
+      else
+        ++out.date_errors, out.errors.push_back({-1, std::string(text.substr(0, 25))});
       continue;
     }
     if (current.Tag <= 0) continue;
@@ -197,8 +204,10 @@ BtxReading ReadPlainly(const Description& d, const std::vector<std::string>& lin
       if (CutField(line, it->RefStart, it->RefEnde) != it->RefText) continue;
       if (it->Zeile != -1 && it->Zeile != static_cast<int>(i)) continue;
       auto text = CutField(line, it->KursStart, it->KursEnde);
-      if (auto v = ReadPriceText(text)) ++out.read_prices, out.results.push_back({it->Papier, *v, current});
-      else ++out.price_errors, out.errors.push_back({it->Papier, std::string(text.substr(0, 25))});
+      if (auto v = ReadPriceText(text))
+        ++out.read_prices, out.results.push_back({it->Papier, *v, current});
+      else
+        ++out.price_errors, out.errors.push_back({it->Papier, std::string(text.substr(0, 25))});
       pending.erase(it);
       break;
     }
@@ -218,7 +227,8 @@ TEST_F(Reading, AgreesWithAPlainWalkOverThePendingList) {
       std::string line;
       int len = pick(12);
       for (int k = 0; k < len; ++k) line += "AB1 ,.XY"[pick(8)];
-      if (pick(4) == 0) line = "0" + std::to_string(1 + pick(28)) + ".0" + std::to_string(1 + pick(9)) + ".94";
+      if (pick(4) == 0)
+        line = "0" + std::to_string(1 + pick(28)) + ".0" + std::to_string(1 + pick(9)) + ".94";
       lines.push_back(line);
     }
     Description d;

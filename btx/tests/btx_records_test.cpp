@@ -25,7 +25,8 @@ TEST(BtxRecords, KurskennungLayoutIsByteExact) {
   EXPECT_EQ(b[1], 48);
   EXPECT_EQ(b[2], 2);
   EXPECT_EQ(b[3], 9);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(b + 4), 21), std::string("SIEMENS\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 21));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b + 4), 21),
+            std::string("SIEMENS\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 21));
   EXPECT_EQ(b[25], 0x03);
   EXPECT_EQ(b[26], 0x02);
   const std::uint8_t twelve_and_a_half[6] = {0x84, 0, 0, 0, 0, 0x48};

@@ -97,7 +97,8 @@ TEST(CapturedText, FieldsStopAtTheLineEnd) {
   EXPECT_EQ(CutField("0123456789", 5, 5), "");
   EXPECT_EQ(CutField("0123456789", 6, 3), "");
   for (int start = 0; start < 14; ++start)
-    for (int end = start; end < 14; ++end) EXPECT_EQ(CutField("0123456789", start, end), ColumnText("0123456789", start, end));
+    for (int end = start; end < 14; ++end)
+      EXPECT_EQ(CutField("0123456789", start, end), ColumnText("0123456789", start, end));
 }
 
 TEST(CapturedText, PriceTextRule) {

@@ -94,14 +94,15 @@ TEST_F(Editor, LaysAnExistingDescriptionOverANewSample) {
   KurskennungRecord gone = Kennung(3, "HOECHST", 2, 12, 20);
   SaveDescription(h.home(), -1, "FAZ", std::span(&gone, 1), old,
                   std::vector<DatumkennungRecord>{{0, 10, 0}, {0, 10, 40}});
-  std::vector<KurskennungRecord> ids = {gone, Kennung(0, "SIEMENS", 2, 12, 20), Kennung(2, "BAYER", 2, 12, 20, 2)};
+  std::vector<KurskennungRecord> ids = {gone, Kennung(0, "SIEMENS", 2, 12, 20),
+                                        Kennung(2, "BAYER", 2, 12, 20, 2)};
   Bytes b(ids.size() * 38);
   for (std::size_t i = 0; i < ids.size(); ++i) EncodeKurskennung(ids[i], b.data() + i * 38);
   WriteDataFile(h.home(), files::BtxKursFile(0), b);
   h.Write("daten/fehlkurs.tmp", "old scratch content of 38 bytes......");
 
-  auto sample = Sample({"24.03.1994", "  SIEMENS   401.50", "  BAYER     300.00", "  SIEMENS   402.00",
-                        "  BAYER     301.00"});
+  auto sample = Sample(
+      {"24.03.1994", "  SIEMENS   401.50", "  BAYER     300.00", "  SIEMENS   402.00", "  BAYER     301.00"});
   DescriptionEditor ed(h.home(), 0, sample);
   EXPECT_FALSE(ed.truncated());
   const auto& e = ed.entries();
@@ -118,8 +119,7 @@ TEST_F(Editor, LaysAnExistingDescriptionOverANewSample) {
   EXPECT_EQ(ed.NameForSaving(), "FAZ");
   EXPECT_EQ(ed.Save("FAZ"), SaveOutcome::kSavedInPlace);
   Description d = LoadDescription(h.home(), 0);
-  EXPECT_EQ(d.prices,
-            (std::vector<KurskennungRecord>{gone, ids[1], ids[2], ids[1]}));
+  EXPECT_EQ(d.prices, (std::vector<KurskennungRecord>{gone, ids[1], ids[2], ids[1]}));
   EXPECT_EQ(d.dates, (std::vector<DatumkennungRecord>{{0, 10, 0}, {0, 10, 40}}));
 }
 
@@ -186,7 +186,7 @@ TEST_F(Editor, MissingPricesCanBeDroppedOrMovedToAPlainLine) {
   WriteDataFile(h.home(), files::BtxKursFile(0), b);
 
   std::vector<std::string> lines(20, "frei");
-  lines[3] = "  SIEMENS   1";   // a candidate for SIEMENS, but the date line below takes line 4
+  lines[3] = "  SIEMENS   1";  // a candidate for SIEMENS, but the date line below takes line 4
   lines[4] = "  SIEMENS   2";
   lines[17] = "  SIEMENS";      // a shorter line still shows the reference
   lines[18] = "  BAYER     3";  // BAYER fits here (any line)

@@ -62,7 +62,8 @@ class BtxToolTest : public ::testing::Test {
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(t.root()))
-      if (e.is_regular_file()) files[fs::relative(e.path(), t.root()).string()] = t.Read(fs::relative(e.path(), t.root()).string());
+      if (e.is_regular_file())
+        files[fs::relative(e.path(), t.root()).string()] = t.Read(fs::relative(e.path(), t.root()).string());
     return files;
   }
   testing::TempHome t;
@@ -75,8 +76,11 @@ TEST_F(BtxToolTest, ListsAndDeletesDescriptions) {
   EXPECT_EQ(Run({"btx-delete", "0"}).code, kExitOk);
   EXPECT_EQ(Run({"btx-descriptions"}).out, "0\tleer\t0\t0\n");
   auto before = Snapshot();
-  for (std::vector<std::string> bad : {std::vector<std::string>{"btx-delete", "1"}, {"btx-delete", "x"},
-                                       {"btx-delete"}, {"btx-read", "1", "f"}, {"btx-read", "0"}})
+  for (std::vector<std::string> bad : {std::vector<std::string>{"btx-delete", "1"},
+                                       {"btx-delete", "x"},
+                                       {"btx-delete"},
+                                       {"btx-read", "1", "f"},
+                                       {"btx-read", "0"}})
     EXPECT_EQ(Run(bad).code, kExitUsage) << bad[0];
   EXPECT_EQ(Snapshot(), before);
 }
@@ -106,7 +110,8 @@ TEST_F(BtxToolTest, ErrorTextsStayOnTheirLine) {
   t.Write("seite.kur", std::string("31.02.1994\nkaputt\n01.01.1995\nAlpha     \t\\x\nBeta      1.234,5\n"));
   SaveDescription(t.home(), 1, "zwei Daten", {}, {}, std::vector<DatumkennungRecord>{{0, 10, 0}, {0, 10, 2}});
   std::vector<KurskennungRecord> ids(2);
-  ids[0].RefStart = 0, ids[0].RefEnde = 5, ids[0].RefText = "Alpha", ids[0].KursStart = 10, ids[0].KursEnde = 20;
+  ids[0].RefStart = 0, ids[0].RefEnde = 5, ids[0].RefText = "Alpha", ids[0].KursStart = 10,
+  ids[0].KursEnde = 20;
   ids[1] = ids[0];
   ids[1].RefText = "Beta ", ids[1].Papier = 1;
   Bytes b(76);
@@ -128,9 +133,10 @@ TEST_F(BtxToolTest, DeletingASecurity) {
   auto before = Snapshot();
   Result r = Run({"delete-security", "Beta"});
   EXPECT_EQ(r.code, kExitRefused);
-  EXPECT_NE(r.err.find("Dieses Papier kann derzeit nicht gelöscht werden, da es in einem Depot enthalten ist! "
-                       "Löschen Sie es zunächst aus dem Depot!"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("Dieses Papier kann derzeit nicht gelöscht werden, da es in einem Depot enthalten ist! "
+                 "Löschen Sie es zunächst aus dem Depot!"),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Run({"delete-security", "Delta"}).code, kExitUsage);

@@ -25,7 +25,8 @@ PapierRecord DecodeAt(const DataHome& home, const Bytes& bytes, std::size_t inde
 
 // papiere.dat without the record at `skip` (none: keep all), warrants on nummer pointing
 // nowhere. Untouched records keep their bytes.
-bool RewriteMaster(const DataHome& home, const Bytes& bytes, std::size_t skip, std::int32_t nummer, Bytes& out) {
+bool RewriteMaster(const DataHome& home, const Bytes& bytes, std::size_t skip, std::int32_t nummer,
+                   Bytes& out) {
   bool changed = false;
   std::size_t count = bytes.size() / PapierRecord::kSize;
   out.clear();

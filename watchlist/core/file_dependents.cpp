@@ -13,6 +13,8 @@ bool FileDependents::HeldByPortfolio(std::int32_t nummer) {
   return false;
 }
 
-void FileDependents::RemoveFromSavedCharts(std::int32_t nummer) { RemoveSecurityFromSavedCharts(home_, nummer); }
+void FileDependents::RemoveFromSavedCharts(std::int32_t nummer) {
+  RemoveSecurityFromSavedCharts(home_, nummer);
+}
 
 }  // namespace tresolin

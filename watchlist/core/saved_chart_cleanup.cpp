@@ -30,7 +30,8 @@ Outcome RemoveFromChart(GrafikDefinition& d, std::int32_t nummer) {
   // Only a chart that showed the security can lose its meaning here; any other chart stays as the
   // user saved it, whatever its mode.
   if (!touched) return Outcome::kUntouched;
-  if (d.AnzahlPapiere == 0 || (d.AnzahlPapiere == 1 && d.Darstellung == kRelativeToFirst)) return Outcome::kRemoved;
+  if (d.AnzahlPapiere == 0 || (d.AnzahlPapiere == 1 && d.Darstellung == kRelativeToFirst))
+    return Outcome::kRemoved;
   return Outcome::kChanged;
 }
 

@@ -172,8 +172,8 @@ TEST_F(DeleteSecurityTest, ANumberSharedInADamagedFileStaysWithTheOtherRecord) {
 TEST(SavedChartCleanup, ClosesUpPlacesAndDropsChartsLeftWithoutMeaning) {
   // "f" does not show 9: a chart of one security relative to itself is no business of this
   // deletion and stays.
-  std::vector<GrafikRecord> charts = {Chart("a", {4, 9, 12}, 0), Chart("b", {4, 9}, 2), Chart("c", {9}, 1),
-                                      Chart("d", {9, 9, 7}, 0), Chart("e", {4, 12}, 2), Chart("f", {5}, 2)};
+  std::vector<GrafikRecord> charts = {Chart("a", {4, 9, 12}, 0), Chart("b", {4, 9}, 2),  Chart("c", {9}, 1),
+                                      Chart("d", {9, 9, 7}, 0),  Chart("e", {4, 12}, 2), Chart("f", {5}, 2)};
   EXPECT_TRUE(RemoveSecurityFromCharts(charts, 9));
   ASSERT_EQ(charts.size(), 4u);
   EXPECT_EQ(charts[3].Name, "f");

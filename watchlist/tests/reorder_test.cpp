@@ -31,7 +31,7 @@ TEST_F(Reorder, MovingEntriesOneByOne) {
   EXPECT_EQ(s.left_selection(), 0u);
   EXPECT_EQ(t.Read("daten/kurse/neuord.dat"), "");
 
-  s.Add(1);  // B
+  s.Add(1);                           // B
   EXPECT_EQ(s.left_selection(), 1u);  // C now has index 1
   EXPECT_EQ(s.right_selection(), 0u);
   s.Add(0);  // A

@@ -29,7 +29,8 @@ class FakeDependents : public SecurityDependents {
   const DataHome& home_;
 };
 
-inline GrafikRecord Chart(const std::string& name, std::vector<std::int16_t> papiere, std::uint8_t darstellung) {
+inline GrafikRecord Chart(const std::string& name, std::vector<std::int16_t> papiere,
+                          std::uint8_t darstellung) {
   GrafikRecord r;
   r.Name = name;
   r.Definition.AnzahlPapiere = static_cast<std::uint8_t>(papiere.size());
