@@ -14,6 +14,7 @@
 #include "framework/help.h"
 #include "framework/list_combo.h"
 #include "framework/modal.h"
+#include "framework/picture_button.h"
 
 namespace tresolin {
 
@@ -31,6 +32,7 @@ void Dialog::BindControls() {
     if (!id.isValid()) continue;
     int n = id.toInt();
     items_.insert(n, w);
+    if (auto* picture = qobject_cast<PictureButton*>(w)) picture->LoadFaces(n);
     Connect(n, w);
     // Screen readers and automated clients find a control by its label's text.
     if (w->accessibleName().isEmpty()) {

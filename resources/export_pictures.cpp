@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 
 #include "resources/pictures.h"
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
   ok = tresolin::LoadCursor("WEISSES_KREUZ").pixmap().save(dir.filePath("WEISSES_KREUZ.png")) && ok;
   ok = tresolin::LoadIcon("AMAIN_ICON").pixmap(64, 64).save(dir.filePath("tresolin.png")) && ok;
   const QStringList names = tresolin::PictureNames();
-  QImage sheet(static_cast<int>(names.size()) * 26 * 4, 26 * 4 * 2, QImage::Format_ARGB32);
+  int sheet_width = 0;
+  for (const QString& name : names) sheet_width += (tresolin::PictureImage(name).width() + 2) * 4;
+  QImage sheet(std::max(sheet_width, 6 * 26 * 4), 42 * 4 + 128, QImage::Format_ARGB32);
   sheet.fill(Qt::white);
   {
     QPainter p(&sheet);
@@ -33,16 +36,16 @@ int main(int argc, char** argv) {
     for (const QString& name : names) {
       QImage img = tresolin::PictureImage(name);
       p.drawImage(QRect(x, 0, img.width() * 4, img.height() * 4), img);
-      x += 26 * 4;
+      x += (img.width() + 2) * 4;
     }
     x = 0;
     for (const QString& name : tresolin::IconNames()) {
-      p.drawPixmap(x, 26 * 4, tresolin::LoadIcon(name).pixmap(64, 64));
+      p.drawPixmap(x, 42 * 4, tresolin::LoadIcon(name).pixmap(64, 64));
       x += 26 * 4;
     }
     QImage cross = tresolin::LoadCursor("WEISSES_KREUZ").pixmap().toImage();
-    p.fillRect(x, 26 * 4, 128, 128, Qt::black);
-    p.drawImage(QRect(x, 26 * 4, 128, 128), cross);
+    p.fillRect(x, 42 * 4, 128, 128, Qt::black);
+    p.drawImage(QRect(x, 42 * 4, 128, 128), cross);
   }
   ok = sheet.save(dir.filePath("sheet.png")) && ok;
   return ok ? 0 : 1;

@@ -123,6 +123,38 @@ QImage Button(const Painter& glyph) {
   return img;
 }
 
+// The face of a dialog picture button: a printer on a raised (or, pressed, sunken) 48 x 40 button;
+// the focused face adds a dotted frame.
+QImage PrinterButtonFace(bool pressed, bool focused) {
+  QImage img = NewImage(48, 40, kFace);
+  QPainter p(&img);
+  p.setPen(pressed ? Qt::black : Qt::white);
+  p.drawLine(0, 0, 46, 0);
+  p.drawLine(0, 0, 0, 38);
+  p.setPen(pressed ? Qt::white : Qt::black);
+  p.drawLine(0, 39, 47, 39);
+  p.drawLine(47, 0, 47, 39);
+  p.setPen(kShadow);
+  if (pressed) {
+    p.drawLine(1, 1, 45, 1);
+    p.drawLine(1, 1, 1, 37);
+  } else {
+    p.drawLine(1, 38, 46, 38);
+    p.drawLine(46, 1, 46, 38);
+  }
+  const int shift = pressed ? 1 : 0;
+  p.translate(12 + shift, 8 + shift);
+  Printer(p);
+  p.resetTransform();
+  if (focused) {
+    QPen dots(Qt::black);
+    dots.setStyle(Qt::DotLine);
+    p.setPen(dots);
+    p.drawRect(4, 4, 39, 31);
+  }
+  return img;
+}
+
 QImage QuestionMark() {
   return Button([](QPainter& p) {
     // Drawn from pixels so that it looks the same on every machine, whatever fonts exist.
@@ -334,6 +366,10 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          p.drawLine(3, 1, 3, 16);
          return img;
        }},
+      // The picture button 903 of the print-cancel dialog, by control id + 1000, + 3000, + 5000.
+      {"1903", [] { return PrinterButtonFace(false, false); }},
+      {"3903", [] { return PrinterButtonFace(true, false); }},
+      {"5903", [] { return PrinterButtonFace(false, true); }},
       {"BORDLGBKGRD",
        [] {
          // The light gray pattern behind chart legends: a faint dot grid.

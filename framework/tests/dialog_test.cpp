@@ -15,7 +15,9 @@
 #include "framework/help.h"
 #include "framework/list_combo.h"
 #include "framework/message_dialog.h"
+#include "framework/picture_button.h"
 #include "framework/testing/gui_harness.h"
+#include "resources/pictures.h"
 
 namespace tresolin {
 namespace {
@@ -44,6 +46,7 @@ class CountingDialog : public Dialog {
     add(new QPushButton("&Hilfe", this), 998);
     BindControls();
   }
+  void BindForTest() { BindControls(); }
   int ok_clicks = 0;
   int edits = 0;
 
@@ -121,6 +124,36 @@ TEST_F(DialogTest, ControlsFromTheResourceAreFoundByIdWithTheirLimitsAndNames) {
   EXPECT_TRUE(ok->isDefault());
   EXPECT_NE(dialog.Control<QPushButton>(2), nullptr);
   EXPECT_EQ(dialog.Item(999), nullptr);
+}
+
+TEST_F(DialogTest, PictureButtonShowsItsFacesAndClicksLikeAButton) {
+  CountingDialog dialog(nullptr);
+  auto* button = new PictureButton(&dialog);
+  button->setProperty("id", 903);
+  dialog.layout()->addWidget(button);
+  dialog.BindForTest();
+  ASSERT_EQ(dialog.Control<PictureButton>(903), button);
+  EXPECT_EQ(button->sizeHint(), QSize(48, 40));
+  button->resize(button->sizeHint());
+  // A pixel of the bevel and one of the printer tell the faces apart.
+  const QImage normal = PictureImage("1903"), pressed = PictureImage("3903");
+  for (QPoint p : {QPoint(0, 0), QPoint(20, 12)}) {
+    EXPECT_EQ(button->grab().toImage().pixelColor(p), normal.pixelColor(p));
+    button->setDown(true);
+    EXPECT_EQ(button->grab().toImage().pixelColor(p), pressed.pixelColor(p));
+    button->setDown(false);
+  }
+  EXPECT_NE(normal.pixelColor(0, 0), pressed.pixelColor(0, 0));
+
+  DialogDriver driver;
+  bool stayed = false;
+  driver.Expect("ZAEHLER", [&](QDialog& d) {
+    DialogDriver::Press(d, 903);  // no handler: the dialog stays
+    stayed = d.isVisible();
+    DialogDriver::Press(d, 2);
+  });
+  EXPECT_EQ(dialog.Execute(), 2);
+  EXPECT_TRUE(stayed);
 }
 
 TEST_F(DialogTest, MessageDialogReturnsThePressedButton) {
