@@ -144,7 +144,9 @@ Bytes ReadWholeFile(FileSystem& fs, const fs::path& path) {
 }
 
 fs::path TemporaryNameFor(const fs::path& path) {
-  return path.parent_path() / ("." + path.filename().string() + ".tresolin-new");
+  std::string name = ".";
+  name.append(path.filename().string()).append(".tresolin-new");
+  return path.parent_path() / name;
 }
 
 void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
