@@ -4,10 +4,13 @@
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "framework/application.h"
 #include "framework/beep.h"
@@ -27,6 +30,30 @@ class RefuseAll : public ModalObserver {
 
 RefuseAll g_refuse_all;
 
+// A modal window that did not come through RunModal (a dialog run by hand, a message box of Qt's
+// own) is never answered; after a while it fails the test and is closed, so the test goes on.
+void WatchForStrayModals() {
+  static QPointer<QWidget> seen;
+  static QElapsedTimer since;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != seen.data()) {
+      seen = modal;
+      since.start();
+      return;
+    }
+    if (modal == nullptr || since.elapsed() < 5000) return;
+    ADD_FAILURE() << "modal window " << modal->objectName().toStdString() << " left unanswered";
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->done(2);
+    else
+      modal->close();
+    seen = nullptr;
+  });
+  timer->start(200);
+}
+
 }  // namespace
 
 void EnsureApplication() {
@@ -37,6 +64,7 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   new Application(argc, argv);
   SetModalObserver(&g_refuse_all);
+  WatchForStrayModals();
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {

@@ -12,7 +12,8 @@
 
 namespace tresolin::testing {
 
-// Creates the application object on first use (offscreen platform when none is set).
+// Creates the application object on first use (offscreen platform when none is set). A modal
+// window that stays unanswered for five seconds fails the test and is closed.
 void EnsureApplication();
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed; returns `done()`.

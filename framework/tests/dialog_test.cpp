@@ -1,6 +1,7 @@
 // The dialog base: controls by id, the message map, default results and the help button.
 #include "framework/dialog.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -154,6 +155,24 @@ TEST_F(DialogTest, PictureButtonShowsItsFacesAndClicksLikeAButton) {
   });
   EXPECT_EQ(dialog.Execute(), 2);
   EXPECT_TRUE(stayed);
+}
+
+TEST_F(DialogTest, UnansweredDialogsFailTheTestInsteadOfHanging) {
+  // Run through RunModal without a step for it: cancelled at once.
+  EXPECT_NONFATAL_FAILURE(
+      {
+        Dialog d("UNERWARTET", nullptr);
+        EXPECT_EQ(d.Execute(), 2);
+      },
+      "unexpected modal dialog UNERWARTET");
+  // Run by hand, past RunModal: closed after a few seconds.
+  EXPECT_NONFATAL_FAILURE(
+      {
+        QDialog d;
+        d.setObjectName("AM_TREIBER_VORBEI");
+        d.exec();
+      },
+      "modal window AM_TREIBER_VORBEI left unanswered");
 }
 
 TEST_F(DialogTest, MessageDialogReturnsThePressedButton) {
