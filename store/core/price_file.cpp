@@ -121,7 +121,12 @@ std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& d
   return std::nullopt;
 }
 
-void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries) {
+void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> given) {
+  // An entry means what its price will be in the file: a positive price too small for a six-byte
+  // real is 0 there, which stores nothing (rather than a price of 0).
+  std::vector<PriceEntry> rounded(given.begin(), given.end());
+  for (PriceEntry& e : rounded) e.Kurs = RoundToReal6(e.Kurs);
+  std::span<const PriceEntry> entries = rounded;
   if (!StrictlyAscending(file)) {
     for (const PriceEntry& e : entries) ApplyOneByScan(file, e);
     return;

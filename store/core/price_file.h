@@ -51,6 +51,6 @@ std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& d
 void StorePrices(const DataHome& home, std::span<const PriceEntry> entries);
 
 // Applies entries of one security to the bytes of its price file in memory, as StorePrices does.
-void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries);
+void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries);  // throws Real6Overflow
 
 }  // namespace tresolin

@@ -67,6 +67,7 @@ TEST_F(PriceFiles, StoreInsertsReplacesAndDeletes) {
       {0, 0.0, D(3, 1, 1995)},   // does nothing
       {0, -5.0, D(4, 1, 1995)},  // does nothing
       {0, -1.0, D(9, 9, 1999)},  // deleting a date without a price does nothing
+      {0, 1e-45, D(5, 1, 1995)}, // too small for the file: would be a price of 0, so nothing
   };
   StorePrices(t.home(), more);
   EXPECT_EQ(Prices(), (std::vector<KursRecord>{
