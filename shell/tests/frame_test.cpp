@@ -272,6 +272,18 @@ TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
   EXPECT_NE(a->SubWindow()->pos(), b->SubWindow()->pos());
   EXPECT_TRUE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
 
+  // Minimised children line up along the bottom of the area.
+  a->SubWindow()->showMinimized();
+  b->SubWindow()->showMinimized();
+  a->SubWindow()->move(150, 30);
+  frame().DispatchCommand(cmd::kSymboleAnordnen);
+  testing::ProcessEvents();
+  const int bottom = frame().MdiArea()->viewport()->height();
+  for (TestChild* c : {a, b}) EXPECT_EQ(c->SubWindow()->geometry().bottom() + 1, bottom);
+  EXPECT_FALSE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
+  a->SubWindow()->showNormal();
+  b->SubWindow()->showNormal();
+
   // The window list names every child.
   QMenu* fenster = frame().Popup(4);
   emit fenster->aboutToShow();
