@@ -24,6 +24,8 @@ ReferenceIndex::ReferenceIndex(std::span<const KurskennungRecord> records)
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = records[i];
     std::size_t g = group_of[{int{r.RefStart}, int{r.RefEnde}}];
+    std::size_t f = Fingerprint(r.RefText);
+    groups_[g].seen[f / 64] |= std::uint64_t{1} << (f % 64);
     Bucket& b = groups_[g].by_text[r.RefText];
     Queue& q = r.Zeile == kAnyLine ? b.any_line : b.fixed[r.Zeile];
     q.items.push_back(i);
@@ -32,11 +34,23 @@ ReferenceIndex::ReferenceIndex(std::span<const KurskennungRecord> records)
   }
 }
 
+std::size_t ReferenceIndex::Fingerprint(std::string_view text) {
+  if (text.empty()) return 0;
+  auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(text[i])); };
+  std::size_t mid = text.size() / 2;
+  std::size_t h =
+      text.size() * 0x9E37 ^ at(0) * 0x1F3D5B79 ^ at(mid) * 0x2545F491 ^ at(text.size() - 1) * 0x61C88647;
+  return (h ^ (h >> 16)) % kFingerprints;
+}
+
 std::optional<std::size_t> ReferenceIndex::Find(std::string_view text, std::int64_t line) {
   std::optional<std::size_t> best;
   for (Group& g : groups_) {
     if (g.live == 0) continue;
-    auto it = g.by_text.find(CutField(text, g.start, g.end));
+    std::string_view cut = CutField(text, g.start, g.end);
+    std::size_t fp = Fingerprint(cut);
+    if (!(g.seen[fp / 64] >> (fp % 64) & 1)) continue;
+    auto it = g.by_text.find(cut);
     if (it == g.by_text.end()) continue;
     Bucket& b = it->second;
     if (!b.any_line.empty() && (!best || b.any_line.front() < *best)) best = b.any_line.front();

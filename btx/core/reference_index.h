@@ -50,8 +50,14 @@ class ReferenceIndex {
   struct Group {
     std::uint8_t start = 0, end = 0;
     std::size_t live = 0;
+    // A quick first test: one bit per cheap fingerprint of the texts of this group. Most lines
+    // of a page show none of the references, and this turns them away before any hashing.
+    std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kFingerprints / 64, 0);
     std::unordered_map<std::string, Bucket, TextHash, std::equal_to<>> by_text;
   };
+  static constexpr std::size_t kFingerprints = 1 << 16;
+  static std::size_t Fingerprint(std::string_view text);
+
   struct Where {
     std::size_t group;
     Queue* queue;
