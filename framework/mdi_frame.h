@@ -58,6 +58,9 @@ class MdiFrame : public QMainWindow {
   bool AddingChild() const { return adding_child_; }
   // Called by a child that is closing: an active child is deactivated first.
   void ChildClosing(MdiChild* child);
+  // Told by a dialog that created or deleted securities, so that commands that need securities
+  // become usable or greyed.
+  virtual void SecuritiesChanged() {}
   // A new child opens maximised while another child is maximised.
   void ApplyMaximiseRule(MdiChild* child);
 

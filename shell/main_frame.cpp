@@ -86,7 +86,7 @@ void MainFrame::CleanUpStatusLine() {
   ShowStatusText(nullptr);
 }
 
-void MainFrame::UpdateSecurityCommands() {
+void MainFrame::SecuritiesChanged() {
   EnableMenuItem(cmd::kManuelleKurseingabe, CountSecurities(session_->home) > 0);
 }
 

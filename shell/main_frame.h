@@ -24,8 +24,8 @@ class MainFrame : public MdiFrame {
   void SetFrameMaximised(bool maximised) { maximised_ = maximised; }
   // True while a menu item's help text is shown.
   bool MenuHelpShown() const { return menu_help_; }
-  // "&Manuelle Kurseingabe" is usable only while securities exist; call after the count changed.
-  void UpdateSecurityCommands();
+  // "&Manuelle Kurseingabe" is usable only while securities exist.
+  void SecuritiesChanged() override;
   const QTimer& CleanUpTimer() const { return timer_; }
 
  protected:

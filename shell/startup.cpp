@@ -32,7 +32,7 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
     // The central data files; a folder or file that cannot be made ends the program.
     CreateDataFolders(s.home);
     EnsureCentralFiles(s.home);
-    frame.UpdateSecurityCommands();
+    frame.SecuritiesChanged();
 
     if (maximised) frame.showMaximized();
     return program;

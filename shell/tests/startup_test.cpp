@@ -78,8 +78,11 @@ TEST_F(StartupTest, MaximiseThenCloseWritesMaxAndThePlacementBeforeMaximising) {
 TEST_F(StartupTest, ManualPriceEntryIsGreyedWhileNoSecurityExists) {
   Start();
   EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
-  program_.reset();
+  // The first security, added while the program runs, enables it; the next start has it enabled.
   home_.Write("daten/kurse/papiere.dat", std::string(PapierRecord::kSize, '\0'));
+  static_cast<MdiFrame&>(frame()).SecuritiesChanged();
+  EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+  program_.reset();
   Start();
   EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
 }
