@@ -65,7 +65,6 @@ std::uint32_t HoldingCount(const ToolContext& ctx, std::uint32_t n) {
 
 int RunDepots(ToolContext& ctx) {
   ExpectArgCount(ctx, 0);
-  RecoverDepotFiles(ctx.home);
   const std::vector<std::string> names = ListDepots(ctx.home);
   for (std::uint32_t n = 0; n < names.size(); ++n)
     ctx.out << n << '\t' << ToUtf8(names[n]) << '\t' << HoldingCount(ctx, n) << '\n';
@@ -75,7 +74,6 @@ int RunDepots(ToolContext& ctx) {
 int RunDepotAdd(ToolContext& ctx) {
   ExpectArgCount(ctx, 1);
   const std::string name = ParseDepotName(ctx.args[0]);
-  RecoverDepotFiles(ctx.home);
   if (FindDepot(ctx.home, name))
     throw RefusedError("a portfolio of this name exists already: " + ctx.args[0]);
   try {
@@ -88,7 +86,6 @@ int RunDepotAdd(ToolContext& ctx) {
 
 int RunDepotRename(ToolContext& ctx) {
   ExpectArgCount(ctx, 2);
-  RecoverDepotFiles(ctx.home);
   const std::uint32_t n = ParseDepot(ctx, ctx.args[0]);
   SetDepotName(ctx.home, n, ParseDepotName(ctx.args[1]));
   return kExitOk;
@@ -96,14 +93,12 @@ int RunDepotRename(ToolContext& ctx) {
 
 int RunDepotDelete(ToolContext& ctx) {
   ExpectArgCount(ctx, 1);
-  RecoverDepotFiles(ctx.home);
   DeleteDepot(ctx.home, ParseDepot(ctx, ctx.args[0]));
   return kExitOk;
 }
 
 int RunDepotBuy(ToolContext& ctx) {
   ExpectArgCount(ctx, 5);
-  RecoverDepotFiles(ctx.home);
   const std::uint32_t n = ParseDepot(ctx, ctx.args[0]);
   const int nummer = ParseNummer(ctx.args[1]);
   PurchaseInput input{SecurityName(ctx.home, nummer), ctx.args[2], ctx.args[3], ctx.args[4]};
@@ -116,7 +111,6 @@ int RunDepotBuy(ToolContext& ctx) {
 
 int RunDepotSell(ToolContext& ctx) {
   ExpectArgCount(ctx, 4);
-  RecoverDepotFiles(ctx.home);
   const std::uint32_t n = ParseDepot(ctx, ctx.args[0]);
   const std::uint32_t s = ParseIndex(ctx.args[1], HoldingCount(ctx, n), "holding");
   const PostenRecord holding = ReadPosten(ctx.home, n, s);
@@ -134,7 +128,6 @@ int RunDepotSell(ToolContext& ctx) {
 
 int RunDepotRemove(ToolContext& ctx) {
   ExpectArgCount(ctx, 2);
-  RecoverDepotFiles(ctx.home);
   const std::uint32_t n = ParseDepot(ctx, ctx.args[0]);
   DeletePosten(ctx.home, n, ParseIndex(ctx.args[1], HoldingCount(ctx, n), "holding"));
   return kExitOk;
@@ -142,7 +135,6 @@ int RunDepotRemove(ToolContext& ctx) {
 
 int RunDepot(ToolContext& ctx) {
   if (ctx.args.empty()) throw UsageError("no portfolio given");
-  RecoverDepotFiles(ctx.home);
   const std::uint32_t n = ParseDepot(ctx, ctx.args[0]);
   DepotSettings settings;
   for (std::size_t i = 1; i < ctx.args.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "tools/btx_watchlist_commands.h"
 #include "tools/chart_portfolio_commands.h"
 #include "tools/tool_command.h"
+#include "watchlist/core/watchlist_recovery.h"
 
 namespace tresolin::tool {
 
@@ -138,6 +139,11 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
     ToolContext ctx{home,
                     std::vector<std::string>(argv.begin() + static_cast<std::ptrdiff_t>(pos) + 1, argv.end()),
                     in, buffered, err};
+    // As at a program start: finish what a crash interrupted before reading or changing
+    // anything (an interrupted reorder may even have no master file yet). `check` only looks.
+    if (command->run != RunCheck && fs.Stat(home.Resolve(files::kDaten)).is_directory) {
+      RecoverInterruptedChanges(home);
+    }
     code = command->run(ctx);
   } catch (const UsageError& e) {
     err << "tresolin-tool: " << e.what() << "\nusage: tresolin-tool [--home DIR] " << command->usage << '\n';

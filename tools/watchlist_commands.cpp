@@ -20,8 +20,6 @@ const std::string kHeldByPortfolioText =
 int RunDeleteSecurity(ToolContext& ctx) {
   ExpectArgCount(ctx, 1);
   std::string name = FromUtf8(ctx.args[0]);
-  // As at a program start: finish what a crash interrupted before changing anything.
-  RecoverWatchlistFiles(ctx.home);
   auto found = FindSecurityByName(ctx.home, name);
   if (!found) throw UsageError("no security named " + ctx.args[0]);
   FileDependents deps(ctx.home);  // no chart window is open here

@@ -173,6 +173,8 @@ bool RecoverDepotFiles(const DataHome& home) {
     recovered = true;
   }
   // An empty holdings file just past the last portfolio is what a crash inside AddDepot leaves.
+  // Before the first start there is no list of portfolios and nothing to look for.
+  if (!DataFileExists(home, files::kDepotsDat)) return recovered;
   const std::filesystem::path stray = home.Resolve(DepotFileName(DepotCount(home)));
   const FileStat stat = home.fs().Stat(stray);
   if (stat.exists && !stat.is_directory && stat.size == 0) {

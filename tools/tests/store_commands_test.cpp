@@ -113,6 +113,18 @@ TEST_F(ToolTest, InitCreatesTheCentralFilesAndKeepsExistingData) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(ToolTest, InitFinishesAnInterruptedReorderInsteadOfCreatingAnEmptyMasterFile) {
+  // A reorder that died after writing its new master file and before renaming it: the old file
+  // is already gone. Creating an empty papiere.dat now would lose every security.
+  WriteSmallHome();
+  const std::string reordered = PapierBytes(1, "Beta") + PapierBytes(0, "Alpha");
+  temp_.Write("daten/kurse/neupapi.dat", reordered);
+  fs::remove(temp_.root() / "daten/kurse/papiere.dat");
+  ASSERT_EQ(Run({"init"}).code, kExitOk);
+  EXPECT_EQ(temp_.Read("daten/kurse/papiere.dat"), reordered);
+  EXPECT_EQ(Run({"check"}).code, kExitOk);
+}
+
 TEST_F(ToolTest, WithoutHomeOptionTheEnvironmentNamesTheHome) {
   ASSERT_EQ(Run({"init"}).code, kExitOk);
   WriteSmallHome();

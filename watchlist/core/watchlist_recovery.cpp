@@ -1,6 +1,7 @@
 #include "watchlist/core/watchlist_recovery.h"
 
 #include "btx/core/descriptions.h"
+#include "portfolios/core/depot_files.h"
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/core/reorder.h"
@@ -13,6 +14,15 @@ bool RecoverWatchlistFiles(const DataHome& home) {
   did = RecoverReorder(home) || did;
   FileDependents deps(home);
   return !FinishInterruptedDeletions(home, deps).empty() || did;
+}
+
+}  // namespace tresolin
+
+namespace tresolin {
+
+bool RecoverInterruptedChanges(const DataHome& home) {
+  bool did = RecoverDepotFiles(home);
+  return RecoverWatchlistFiles(home) || did;
 }
 
 }  // namespace tresolin

@@ -11,4 +11,8 @@ namespace tresolin {
 // True when anything had to be done.
 bool RecoverWatchlistFiles(const DataHome& home);
 
+// Everything a start runs before it touches the data: an interrupted portfolio deletion is
+// finished, then the above. The program and tresolin-tool both call this one function.
+bool RecoverInterruptedChanges(const DataHome& home);
+
 }  // namespace tresolin
