@@ -3,6 +3,7 @@
 #include "framework/runtime_error.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
+#include "watchlist/core/watchlist_recovery.h"
 
 namespace tresolin {
 
@@ -30,7 +31,10 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
     if (!maximised) frame.show();
 
     // The central data files; a folder or file that cannot be made ends the program.
+    // What a crash interrupted is finished first: an interrupted reorder may have no master
+    // file yet, which EnsureCentralFiles would otherwise re-create empty.
     CreateDataFolders(s.home);
+    RecoverInterruptedChanges(s.home);
     EnsureCentralFiles(s.home);
     frame.SecuritiesChanged();
 

@@ -87,6 +87,25 @@ TEST_F(StartupTest, ManualPriceEntryIsGreyedWhileNoSecurityExists) {
   EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
 }
 
+TEST_F(StartupTest, AnInterruptedReorderIsFinishedBeforeMissingFilesAreCreated) {
+  // The reorder died after writing the new master file and before renaming it over the old one.
+  std::string reordered;
+  for (const char* name : {"Beta", "Alpha"}) {
+    PapierRecord r = NewPapierRecord(PapierArt::Aktie, name);
+    r.Nummer = name[0] == 'A' ? 0 : 1;
+    std::string b(PapierRecord::kSize, '\0');
+    EncodePapierRecord(r, reinterpret_cast<std::uint8_t*>(b.data()));
+    reordered += b;
+  }
+  home_.Write("daten/kurse/neupapi.dat", reordered);
+  home_.Write("daten/kurse/papiere.num", std::string("Alpha") + std::string(21, '\0') + "Beta" + std::string(22, '\0'));
+  home_.Write("daten/kurse/kurs0", "");
+  home_.Write("daten/kurse/kurs1", "");
+  Start();
+  EXPECT_EQ(home_.Read("daten/kurse/papiere.dat"), reordered);
+  EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+}
+
 TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
   WriteIni(
       "[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=0\n"
