@@ -72,11 +72,26 @@ std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std
 }
 
 std::int32_t AllocateNummer(const DataHome& home) {
-  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
-  for (std::size_t off = 0; off < b.size(); off += kNumRecordSize) {
-    if (b[off] == 0) return static_cast<std::int32_t>(off / kNumRecordSize);
+  // A security is appended before its name is entered; after a crash between the two its number
+  // looks free in papiere.num. Numbers that a record still carries are therefore never given out.
+  Bytes dat = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  std::vector<bool> used;
+  for (std::size_t off = 0; off < dat.size(); off += PapierRecord::kSize) {
+    std::int32_t n = ByteReader(dat.data() + off + 26, 4).I32();
+    if (n >= 0 && n < static_cast<std::int32_t>(kMaxSecurities)) {
+      if (used.size() <= static_cast<std::size_t>(n)) used.resize(static_cast<std::size_t>(n) + 1, false);
+      used[static_cast<std::size_t>(n)] = true;
+    }
   }
-  return static_cast<std::int32_t>(b.size() / kNumRecordSize);
+  auto in_use = [&](std::size_t n) { return n < used.size() && used[n]; };
+  Bytes num = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  const std::size_t count = num.size() / kNumRecordSize;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (num[n * kNumRecordSize] == 0 && !in_use(n)) return static_cast<std::int32_t>(n);
+  }
+  std::size_t n = count;
+  while (in_use(n)) ++n;
+  return static_cast<std::int32_t>(n);
 }
 
 std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record) {

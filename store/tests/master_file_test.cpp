@@ -97,6 +97,18 @@ TEST_F(MasterFile, CreateFindChangeAndNumbers) {
   EXPECT_EQ(AllocateNummer(t.home()), 6);
 }
 
+TEST_F(MasterFile, ANumberStillOnARecordIsNotGivenOutAgain) {
+  Add("A0");
+  Add("A1");
+  // A crash after appending a record and before entering its name: number 2 looks free.
+  PapierRecord orphan = NewPapierRecord(PapierArt::Aktie, "A2");
+  orphan.Nummer = 2;
+  AppendSecurity(t.home(), orphan);
+  EXPECT_EQ(AllocateNummer(t.home()), 3);
+  FreeNummer(t.home(), 1);  // its record is still there as well
+  EXPECT_EQ(AllocateNummer(t.home()), 3);
+}
+
 TEST_F(MasterFile, ChecksBeforeCreating) {
   Add("Siemens");
   EXPECT_EQ(CheckNewSecurity(t.home(), "Siemens"), NewSecurityCheck::kDuplicateName);
