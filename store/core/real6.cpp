@@ -1,5 +1,6 @@
 #include "store/core/real6.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -75,8 +76,11 @@ double DecodeReal6(const std::uint8_t* b) {
   std::uint64_t f = 0;
   for (int i = 1; i <= 5; ++i) f |= static_cast<std::uint64_t>(b[i]) << (8 * (i - 1));
   f &= kFractionLimit - 1;
-  double m = std::ldexp(static_cast<double>(kFractionLimit + f), b[0] - kBias - kFractionBits);
-  return (b[5] & 0x80) != 0 ? -m : m;
+  // Every six-byte real is a normal double: the exponent moves from bias 129 to bias 1023 and
+  // the fraction from 39 to 52 bits. Decoding is the hot path of every chart and valuation.
+  const std::uint64_t sign = (b[5] & 0x80) != 0 ? std::uint64_t{1} << 63 : 0;
+  const std::uint64_t exponent = static_cast<std::uint64_t>(b[0] - kBias + 1023) << 52;
+  return std::bit_cast<double>(sign | exponent | (f << (52 - kFractionBits)));
 }
 
 double RoundToReal6(double value) { return DecodeReal6(EncodeReal6(value)); }
