@@ -11,18 +11,13 @@
 #include "store/core/price_file.h"
 #include "store/core/record_file.h"
 #include "store/testing/temp_home.h"
-#include "tools/tool_command.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace tresolin::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
 
 class BtxToolTest : public ::testing::Test {
  protected:
@@ -52,20 +47,8 @@ class BtxToolTest : public ::testing::Test {
     SaveDescription(h, -1, "Seite 1", {}, lines);
     SaveDescription(h, -1, "leer", {}, {});
   }
-  Result Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--home", t.root().string()});
-    std::istringstream in;
-    std::ostringstream out, err;
-    int code = RunTool(args, in, out, err, t.fs(), Environment{});
-    return {code, out.str(), err.str()};
-  }
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(t.root()))
-      if (e.is_regular_file())
-        files[fs::relative(e.path(), t.root()).string()] = t.Read(fs::relative(e.path(), t.root()).string());
-    return files;
-  }
+  Result Run(std::vector<std::string> args) { return RunInHome(t, std::move(args)); }
+  std::map<std::string, std::string> Snapshot() const { return SnapshotFiles(t); }
   testing::TempHome t;
 };
 

@@ -12,18 +12,13 @@
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
-#include "tools/tool_command.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace tresolin::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
 
 class ChartPortfolioCommands : public ::testing::Test {
  protected:
@@ -50,21 +45,8 @@ class ChartPortfolioCommands : public ::testing::Test {
       EncodeKursRecord(prices[i], reinterpret_cast<std::uint8_t*>(b.data()) + i * KursRecord::kSize);
     t.Write(PriceFileName(nummer), b);
   }
-  Result Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--home", t.root().string()});
-    std::istringstream in;
-    std::ostringstream out, err;
-    int code = RunTool(args, in, out, err, t.fs(), Environment{});
-    return {code, out.str(), err.str()};
-  }
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(t.root())) {
-      std::string rel = fs::relative(entry.path(), t.root()).generic_string();
-      files[rel] = entry.is_regular_file() ? t.Read(rel) : "<dir>";
-    }
-    return files;
-  }
+  Result Run(std::vector<std::string> args) { return RunInHome(t, std::move(args)); }
+  std::map<std::string, std::string> Snapshot() const { return SnapshotFiles(t); }
   testing::TempHome t;
 };
 

@@ -15,27 +15,13 @@
 #include "store/core/price_file.h"
 #include "store/testing/fault_injecting_file_system.h"
 #include "store/testing/temp_home.h"
-#include "tools/tool_command.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace tresolin::tool {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempHome;
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system, const std::string& input = "",
-              const Environment& env = {}) {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  int code = RunTool(argv, in, out, err, file_system, env);
-  return {code, out.str(), err.str()};
-}
 
 // Record bytes for hand-made homes.
 std::string PapierBytes(int nummer, const std::string& name, PapierArt art = PapierArt::Aktie) {
@@ -67,18 +53,10 @@ std::string KursBytes(const std::vector<KursRecord>& records) {
 class ToolTest : public ::testing::Test {
  protected:
   Result Run(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--home", temp_.root().string()});
-    return RunRaw(args, temp_.fs(), input);
+    return RunInHome(temp_, std::move(args), input);
   }
   // Every file below the home with its bytes, to show that a command wrote nothing.
-  std::map<std::string, std::string> Snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(temp_.root())) {
-      std::string rel = fs::relative(entry.path(), temp_.root()).generic_string();
-      files[rel] = entry.is_regular_file() ? temp_.Read(rel) : "<dir>";
-    }
-    return files;
-  }
+  std::map<std::string, std::string> Snapshot() const { return SnapshotFiles(temp_); }
   // Two securities, "Alpha" (0) with two prices and "Beta" (1) without any.
   static void WriteSmallHome(const TempHome& t) {
     t.Write("daten/kurse/papiere.dat", PapierBytes(0, "Alpha") + PapierBytes(1, "Beta"));

@@ -1,0 +1,46 @@
+// What every tool test needs: running a command line in-process on a temporary home, and every
+// file below the home with its bytes, to show what a command wrote (or that it wrote nothing).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/testing/temp_home.h"
+#include "tools/tool_command.h"
+
+namespace tresolin::tool {
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+inline Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system, const std::string& input = "",
+                     const Environment& env = {}) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  int code = RunTool(argv, in, out, err, file_system, env);
+  return {code, out.str(), err.str()};
+}
+
+// The command line with `--home` naming the temporary home.
+inline Result RunInHome(testing::TempHome& t, std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), {"--home", t.root().string()});
+  return RunRaw(args, t.fs(), input);
+}
+
+inline std::map<std::string, std::string> SnapshotFiles(const testing::TempHome& t) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(t.root())) {
+    std::string rel = fs::relative(entry.path(), t.root()).generic_string();
+    files[rel] = entry.is_regular_file() ? t.Read(rel) : "<dir>";
+  }
+  return files;
+}
+
+}  // namespace tresolin::tool
