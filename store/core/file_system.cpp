@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <set>
 
 #include "store/core/io_error.h"
@@ -150,8 +151,18 @@ fs::path TemporaryNameFor(const fs::path& path) {
 }
 
 void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
+  // All temporary files of a batch are written before the first one is flushed: the first flush
+  // then commits the file system's journal for all of them, and the others find little left to
+  // do. Handles are kept open per group so that a large batch stays below the descriptor limit.
+  constexpr std::size_t kGroup = 128;
   std::vector<fs::path> temps;
+  std::vector<FileSystem::Handle> open;
+  auto close_open = [&] {
+    for (FileSystem::Handle h : open) fs.Close(h);
+    open.clear();
+  };
   auto cleanup = [&] {
+    close_open();
     for (const fs::path& t : temps) {
       try {
         fs.Remove(t);
@@ -161,19 +172,17 @@ void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
     }
   };
   try {
-    for (const FileContent& f : files) {
-      fs::path temp = TemporaryNameFor(f.path);
-      if (fs.Stat(temp).exists) fs.Remove(temp);  // left behind by an earlier crash
-      FileSystem::Handle h = fs.CreateNew(temp);
-      temps.push_back(temp);
-      try {
-        if (!f.bytes.empty()) fs.Write(h, temp, f.bytes);
-        fs.Sync(h, temp);
-      } catch (...) {
-        fs.Close(h);
-        throw;
+    for (std::size_t first = 0; first < files.size(); first += kGroup) {
+      const std::size_t end = std::min(files.size(), first + kGroup);
+      for (std::size_t i = first; i < end; ++i) {
+        fs::path temp = TemporaryNameFor(files[i].path);
+        if (fs.Stat(temp).exists) fs.Remove(temp);  // left behind by an earlier crash
+        open.push_back(fs.CreateNew(temp));
+        temps.push_back(temp);
+        if (!files[i].bytes.empty()) fs.Write(open.back(), temp, files[i].bytes);
       }
-      fs.Close(h);
+      for (std::size_t i = first; i < end; ++i) fs.Sync(open[i - first], temps[i]);
+      close_open();
     }
     std::set<fs::path> dirs;
     for (std::size_t i = 0; i < files.size(); ++i) {
