@@ -243,14 +243,24 @@ int RemoveSecurityFromDescriptions(const DataHome& home, std::int32_t nummer) {
   if (!DataFileExists(home, files::kBtxBesNaDat)) return removed;
   int count = DescriptionCount(home);
   for (int n = 0; n < count; ++n) {
-    auto records = LoadPriceIds(home, n);
-    std::vector<KurskennungRecord> kept;
-    kept.reserve(records.size());
-    for (auto& r : records)
-      if (r.Papier != nummer) kept.push_back(std::move(r));
-    if (kept.size() == records.size()) continue;
-    removed += static_cast<int>(records.size() - kept.size());
-    WriteDataFile(home, files::BtxKursFile(n), EncodePrices(kept));
+    // The records that stay keep their bytes, as when the others are cut out of the file: a
+    // reference text may have left-overs of an older, longer one after its NUL, and a factor
+    // need not be in the form our encoder writes.
+    std::string name = files::BtxKursFile(n);
+    Bytes bytes = ReadRecordFile(home, name, KurskennungRecord::kSize), kept;
+    kept.reserve(bytes.size());
+    for (std::size_t off = 0; off < bytes.size(); off += KurskennungRecord::kSize) {
+      try {
+        if (DecodeKurskennung(bytes.data() + off).Papier == nummer) continue;
+      } catch (const RecordDecodeError& e) {
+        throw IoError(kReadError, home.Resolve(name).string(), "read", e.what());
+      }
+      auto from = bytes.begin() + static_cast<std::ptrdiff_t>(off);
+      kept.insert(kept.end(), from, from + static_cast<std::ptrdiff_t>(KurskennungRecord::kSize));
+    }
+    if (kept.size() == bytes.size()) continue;
+    removed += static_cast<int>((bytes.size() - kept.size()) / KurskennungRecord::kSize);
+    WriteDataFile(home, name, kept);
   }
   return removed;
 }

@@ -157,6 +157,26 @@ TEST_F(Descriptions, RemovingASecurityKeepsTheOtherEntriesInOrder) {
   EXPECT_EQ(RemoveSecurityFromDescriptions(h.home(), 17), 0);
 }
 
+TEST_F(Descriptions, RemovingASecurityLeavesTheOtherRecordsByteForByte) {
+  SaveDescription(h.home(), -1, "alt", {},
+                  std::vector<ZeilenEintrag>{PriceLineEntry(Kennung(17, "A", 0, 5, 9)),
+                                             PriceLineEntry(Kennung(4, "B", 0, 5, 9)),
+                                             PriceLineEntry(Kennung(17, "C", 0, 5, 9))});
+  // Record 1 as an older program leaves it: the rest of a longer reference text after the NUL,
+  // and a factor of zero whose fraction bytes are not all zero.
+  std::string bytes = h.Read("daten/BTXBESKU.0");
+  ASSERT_EQ(bytes.size(), 3u * KurskennungRecord::kSize);
+  std::string record = bytes.substr(KurskennungRecord::kSize, KurskennungRecord::kSize);
+  record.replace(4 + 2, 5, "RSE\0X", 5);       // "B", NUL, then "RSE", NUL, "X"
+  record.replace(27, 6, "\x00\x11\x22\x33\x44\x00", 6);
+  bytes.replace(KurskennungRecord::kSize, KurskennungRecord::kSize, record);
+  h.Write("daten/BTXBESKU.0", bytes);
+  ASSERT_EQ(LoadPriceIds(h.home(), 0)[1].RefText, "B");
+
+  EXPECT_EQ(RemoveSecurityFromDescriptions(h.home(), 17), 2);
+  EXPECT_EQ(h.Read("daten/BTXBESKU.0"), record);
+}
+
 TEST_F(Descriptions, TheThousandAndFirstIsRefusedWithoutWriting) {
   // 1000 names (the files of the others do not matter for the count).
   Bytes names(41 * 1001, 0);

@@ -10,6 +10,7 @@
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
 #include "store/core/record_file.h"
+#include "watchlist/core/record_patch.h"
 
 namespace tresolin {
 
@@ -24,7 +25,7 @@ PapierRecord DecodeAt(const DataHome& home, const Bytes& bytes, std::size_t inde
 }
 
 // papiere.dat without the record at `skip` (none: keep all), warrants on nummer pointing
-// nowhere. Untouched records keep their bytes.
+// nowhere. Untouched records keep their bytes, a warrant all but those of its underlying.
 bool RewriteMaster(const DataHome& home, const Bytes& bytes, std::size_t skip, std::int32_t nummer,
                    Bytes& out) {
   bool changed = false;
@@ -41,8 +42,11 @@ bool RewriteMaster(const DataHome& home, const Bytes& bytes, std::size_t skip, s
                bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * PapierRecord::kSize));
     PapierRecord r = DecodeAt(home, bytes, i);
     if (r.Art == static_cast<std::uint8_t>(PapierArt::Optionsschein) && r.Bezugspapier == nummer) {
+      std::uint8_t before[PapierRecord::kSize], after[PapierRecord::kSize];
+      EncodePapierRecord(r, before);
       r.Bezugspapier = -1;
-      EncodePapierRecord(r, out.data() + off);
+      EncodePapierRecord(r, after);
+      PatchChangedBytes(out.data() + off, before, after, PapierRecord::kSize);
       changed = true;
     }
   }

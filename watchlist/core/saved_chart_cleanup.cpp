@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/core/record_file.h"
+#include "watchlist/core/record_patch.h"
 
 namespace tresolin {
 
@@ -59,6 +60,8 @@ void RemoveSecurityFromSavedCharts(const DataHome& home, std::int32_t nummer) {
   out.reserve(bytes.size());
   bool changed = false;
   for (std::size_t i = 0; i < charts.size(); ++i) {
+    std::uint8_t before[GrafikRecord::kSize];
+    EncodeGrafikRecord(charts[i], before);
     Outcome o = RemoveFromChart(charts[i].Definition, nummer);
     if (o == Outcome::kRemoved) {
       changed = true;
@@ -66,13 +69,15 @@ void RemoveSecurityFromSavedCharts(const DataHome& home, std::int32_t nummer) {
     }
     std::size_t off = out.size();
     out.resize(off + GrafikRecord::kSize);
-    if (o == Outcome::kUntouched) {
-      // Untouched records keep their bytes exactly, also what follows a name's NUL.
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * GrafikRecord::kSize), GrafikRecord::kSize,
-                  out.begin() + static_cast<std::ptrdiff_t>(off));
-    } else {
+    // Records keep their bytes exactly, also what follows a name's NUL; a changed one only gets
+    // its new count and places.
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * GrafikRecord::kSize), GrafikRecord::kSize,
+                out.begin() + static_cast<std::ptrdiff_t>(off));
+    if (o == Outcome::kChanged) {
       changed = true;
-      EncodeGrafikRecord(charts[i], out.data() + off);
+      std::uint8_t after[GrafikRecord::kSize];
+      EncodeGrafikRecord(charts[i], after);
+      PatchChangedBytes(out.data() + off, before, after, GrafikRecord::kSize);
     }
   }
   if (changed) WriteDataFile(home, files::kKugrabesDat, out);

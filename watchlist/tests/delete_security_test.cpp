@@ -75,6 +75,30 @@ TEST_F(DeleteSecurityTest, RemovesTheSecurityAndEverythingThatRefersToIt) {
   EXPECT_EQ(PriceCount(h, 1), 0u);
 }
 
+TEST_F(DeleteSecurityTest, AWarrantWrittenBackChangesOnlyItsUnderlying) {
+  // W (position 3, a warrant on B) as an older program leaves it: the rest of a longer name after
+  // the NUL of "W".
+  const std::size_t size = PapierRecord::kSize;
+  std::string master = t.Read("daten/kurse/papiere.dat");
+  std::string w = master.substr(3 * size, size);
+  w.replace(2, 4, "ERT\0", 4);
+  master.replace(3 * size, size, w);
+  t.Write("daten/kurse/papiere.dat", master);
+  ASSERT_EQ(ReadSecurity(t.home(), 3).Name, "W");
+
+  testing::FakeDependents deps(t.home());
+  EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
+  // Bezugspapier is the int32 at offset 26 + 4 + 7 + 26 + 11 + 3 = 77; now -1.
+  std::string expected = w;
+  expected.replace(77, 4, "\xFF\xFF\xFF\xFF", 4);
+  std::string after = t.Read("daten/kurse/papiere.dat");
+  ASSERT_EQ(after.size(), 4 * size);
+  EXPECT_EQ(after.substr(2 * size, size), expected);
+  EXPECT_EQ(after.substr(0, size), master.substr(0, size));             // A
+  EXPECT_EQ(after.substr(size, size), master.substr(2 * size, size));   // C
+  EXPECT_EQ(after.substr(3 * size, size), master.substr(4 * size, size));  // V
+}
+
 TEST_F(DeleteSecurityTest, RefusalsChangeNoFile) {
   testing::FakeDependents deps(t.home());
   deps.held = {1};
@@ -198,6 +222,22 @@ TEST(SavedChartCleanup, UntouchedChartsKeepTheirBytes) {
   EXPECT_EQ(t.Read("daten/kugrabes.dat"), bytes.substr(0, 71));
   RemoveSecurityFromSavedCharts(t.home(), 9);
   EXPECT_EQ(t.Read("daten/kugrabes.dat"), bytes.substr(0, 71));
+}
+
+TEST(SavedChartCleanup, AChangedChartGetsOnlyItsNewCountAndPlaces) {
+  testing::TempHome t;
+  EnsureCentralFiles(t.home());
+  WriteChart(t.home(), std::nullopt, Chart("zwei", {4, 9}, 0));
+  std::string bytes = t.Read("daten/kugrabes.dat");
+  bytes[20] = 'x';  // after the name's NUL: not interpreted, but kept
+  t.Write("daten/kugrabes.dat", bytes);
+  RemoveSecurityFromSavedCharts(t.home(), 9);
+  // AnzahlPapiere at offset 41 drops to 1; Papiere (int16 from 42) 4, 9, -1, -1, -1 become
+  // 4, -1, -1, -1, -1: only the bytes of place 1 change.
+  std::string expected = bytes;
+  expected[41] = 1;
+  expected.replace(44, 2, "\xFF\xFF", 2);
+  EXPECT_EQ(t.Read("daten/kugrabes.dat"), expected);
 }
 
 }  // namespace
