@@ -152,16 +152,6 @@ Datum PreviousDay(Datum d) {
   return AdjustDatum(d);
 }
 
-bool DatumEqual(const Datum& a, const Datum& b) { return a.Tag == b.Tag && a.Monat == b.Monat && a.Jahr == b.Jahr; }
-
-bool DatumBefore(const Datum& a, const Datum& b) {
-  if (a.Jahr != b.Jahr) return a.Jahr < b.Jahr;
-  if (a.Monat != b.Monat) return a.Monat < b.Monat;
-  return a.Tag < b.Tag;
-}
-
-bool DatumNotAfter(const Datum& a, const Datum& b) { return DatumEqual(a, b) || DatumBefore(a, b); }
-
 std::int32_t DaysBetween(const Datum& a, const Datum& b) {
   return static_cast<std::int32_t>(DayNumber(b) - DayNumber(a));
 }

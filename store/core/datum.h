@@ -42,9 +42,16 @@ Datum AdjustDatum(Datum d);
 Datum NextDay(Datum d);
 Datum PreviousDay(Datum d);
 
-bool DatumEqual(const Datum& a, const Datum& b);
-bool DatumBefore(const Datum& a, const Datum& b);
-bool DatumNotAfter(const Datum& a, const Datum& b);
+// Compared in every sort, search and merge of prices, so they live here to be inlined.
+inline bool DatumEqual(const Datum& a, const Datum& b) {
+  return a.Tag == b.Tag && a.Monat == b.Monat && a.Jahr == b.Jahr;
+}
+inline bool DatumBefore(const Datum& a, const Datum& b) {
+  if (a.Jahr != b.Jahr) return a.Jahr < b.Jahr;
+  if (a.Monat != b.Monat) return a.Monat < b.Monat;
+  return a.Tag < b.Tag;
+}
+inline bool DatumNotAfter(const Datum& a, const Datum& b) { return DatumEqual(a, b) || DatumBefore(a, b); }
 // Signed number of days from a to b (positive when b is later).
 std::int32_t DaysBetween(const Datum& a, const Datum& b);
 

@@ -16,8 +16,14 @@ namespace {
 constexpr std::size_t kRec = KursRecord::kSize;
 
 Datum DateAt(const std::uint8_t* record) {
-  ByteReader r(record + 6, 6);
-  return r.Date();
+  auto word = [&](int at) { return static_cast<std::int16_t>(record[at] | (record[at + 1] << 8)); };
+  return {word(6), word(8), word(10)};
+}
+
+// A key whose unsigned order is the date order (year, month, day), for sorting.
+std::uint64_t SortKey(const Datum& d) {
+  auto biased = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::int32_t>(v) + 32768); };
+  return biased(d.Jahr) << 32 | biased(d.Monat) << 16 | biased(d.Tag);
 }
 
 bool StrictlyAscending(const Bytes& file) {
@@ -50,8 +56,6 @@ void ApplyOneByScan(Bytes& file, const PriceEntry& e) {
     file.insert(file.begin() + static_cast<std::ptrdiff_t>(p) * kRec, rec, rec + kRec);
   }
 }
-
-bool DateLess(const Datum& a, const Datum& b) { return DatumBefore(a, b); }
 
 }  // namespace
 
@@ -121,31 +125,33 @@ std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& d
   return std::nullopt;
 }
 
-void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> given) {
+namespace {
+
+// True when the file changed.
+bool Apply(Bytes& file, std::span<const PriceEntry> given) {
   // An entry means what its price will be in the file: a positive price too small for a six-byte
   // real is 0 there, which stores nothing (rather than a price of 0).
-  std::vector<PriceEntry> rounded(given.begin(), given.end());
-  for (PriceEntry& e : rounded) e.Kurs = RoundToReal6(e.Kurs);
-  std::span<const PriceEntry> entries = rounded;
+  std::vector<PriceEntry> entries(given.begin(), given.end());
+  for (PriceEntry& e : entries) e.Kurs = RoundToReal6(e.Kurs);
   if (!StrictlyAscending(file)) {
+    const Bytes before = file;
     for (const PriceEntry& e : entries) ApplyOneByScan(file, e);
-    return;
+    return file != before;
   }
   // In a file in strict date order every date's fate depends only on the entries for that date,
   // applied in list order: the last store wins unless a later delete removes it. So sort the
-  // entries by date (stably, keeping list order within a date), fold each date, and merge with
-  // the file in one pass. Untouched records keep their bytes.
-  std::vector<const PriceEntry*> sorted;
-  sorted.reserve(entries.size());
-  for (const PriceEntry& e : entries) sorted.push_back(&e);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const PriceEntry* a, const PriceEntry* b) { return DateLess(a->Datum, b->Datum); });
+  // entries by date (the list position breaks ties, keeping list order within a date), fold each
+  // date, and merge with the file in one pass. Untouched records keep their bytes.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = {SortKey(entries[i].Datum), static_cast<std::uint32_t>(i)};
+  std::sort(order.begin(), order.end());
 
   Bytes out;
   out.reserve(file.size() + entries.size() * kRec);
+  bool changed_any = false;
   std::size_t off = 0;
-  for (std::size_t i = 0; i < sorted.size();) {
-    const Datum date = sorted[i]->Datum;
+  for (std::size_t i = 0; i < order.size();) {
+    const Datum date = entries[order[i].second].Datum;
     while (off < file.size() && DatumBefore(DateAt(file.data() + off), date)) {
       out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(off),
                  file.begin() + static_cast<std::ptrdiff_t>(off + kRec));
@@ -155,8 +161,8 @@ void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> given) {
     bool present = exists;
     bool changed = false;
     double kurs = 0;
-    for (; i < sorted.size() && DatumEqual(sorted[i]->Datum, date); ++i) {
-      const PriceEntry& e = *sorted[i];
+    for (; i < order.size() && DatumEqual(entries[order[i].second].Datum, date); ++i) {
+      const PriceEntry& e = entries[order[i].second];
       if (e.Kurs > 0) {
         present = true;
         changed = true;
@@ -166,6 +172,7 @@ void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> given) {
         changed = true;
       }
     }
+    changed_any = changed_any || changed;
     if (present) {
       std::uint8_t rec[kRec];
       if (changed) {
@@ -177,9 +184,15 @@ void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> given) {
     }
     if (exists) off += kRec;
   }
+  if (!changed_any) return false;
   out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(off), file.end());
   file.swap(out);
+  return true;
 }
+
+}  // namespace
+
+void ApplyPriceEntries(Bytes& file, std::span<const PriceEntry> entries) { Apply(file, entries); }
 
 void StorePrices(const DataHome& home, std::span<const PriceEntry> entries) {
   // Group by security, keeping list order within each security; the first touched security's
@@ -195,9 +208,7 @@ void StorePrices(const DataHome& home, std::span<const PriceEntry> entries) {
   for (int nummer : order) {
     std::string name = PriceFileName(nummer);
     Bytes file = ReadRecordFile(home, name, kRec);
-    Bytes before = file;
-    ApplyPriceEntries(file, by_security[nummer]);
-    if (file != before) changed.push_back({home.Resolve(name), std::move(file)});
+    if (Apply(file, by_security[nummer])) changed.push_back({home.Resolve(name), std::move(file)});
   }
   ReplaceFiles(home.fs(), changed);
 }
