@@ -11,6 +11,21 @@ namespace {
 // finite number (a percentage of an absurdly small base) has no value.
 double StoredValue(double v) { return std::isfinite(v) ? v : kKeinWert; }
 
+// A sum that values enter and leave. The bits a large value (a price captured without its
+// decimal point) pushes out of the sum are kept in `carry`, so once that value has left the
+// window the sum is again that of the values inside it, not off in its last digits for up to a
+// round of the ring.
+struct WindowSum {
+  double sum = 0.0;
+  double carry = 0.0;
+  void Add(double v) {
+    const double t = sum + v;
+    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double Value() const { return sum + carry; }
+};
+
 // The last 200 daily values of a series, oldest overwritten first. Values are missing only
 // before the first value, so the count of stored values tells which windows are complete. The
 // three window sums slide along with each value; once per round of the ring they are summed
@@ -25,13 +40,13 @@ class AverageRing {
 
   Averages Push(double value) {
     const int i = next_;
-    if (stored_ >= 30) sum30_ -= At(i - 30);
-    if (stored_ >= 90) sum90_ -= At(i - 90);
-    if (stored_ >= kSlots) sum200_ -= At(i);
+    if (stored_ >= 30) sum30_.Add(-At(i - 30));
+    if (stored_ >= 90) sum90_.Add(-At(i - 90));
+    if (stored_ >= kSlots) sum200_.Add(-At(i));
     slots_[static_cast<std::size_t>(i)] = value;
-    sum30_ += value;
-    sum90_ += value;
-    sum200_ += value;
+    sum30_.Add(value);
+    sum90_.Add(value);
+    sum200_.Add(value);
     if (stored_ < kSlots) ++stored_;
     next_ = i + 1;
     if (next_ == kSlots) {
@@ -39,9 +54,9 @@ class AverageRing {
       Resum(i);
     }
     Averages a;
-    if (stored_ >= 30) a.s30 = sum30_ / 30.0;
-    if (stored_ >= 90) a.s90 = sum90_ / 90.0;
-    if (stored_ >= kSlots) a.s200 = sum200_ / 200.0;
+    if (stored_ >= 30) a.s30 = sum30_.Value() / 30.0;
+    if (stored_ >= 90) a.s90 = sum90_.Value() / 90.0;
+    if (stored_ >= kSlots) a.s200 = sum200_.Value() / 200.0;
     return a;
   }
 
@@ -50,9 +65,9 @@ class AverageRing {
   double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
   // The 90- and 200-day sums extend the 30-day sum, newest value first.
   void Resum(int newest) {
-    double sum = 0.0;
+    WindowSum sum;
     for (int back = 0; back < stored_; ++back) {
-      sum += At(newest - back);
+      sum.Add(At(newest - back));
       if (back == 29) sum30_ = sum;
       if (back == 89) sum90_ = sum;
     }
@@ -63,9 +78,9 @@ class AverageRing {
   std::array<double, kSlots> slots_{};
   int next_ = 0;
   int stored_ = 0;
-  double sum30_ = 0.0;
-  double sum90_ = 0.0;
-  double sum200_ = 0.0;
+  WindowSum sum30_;
+  WindowSum sum90_;
+  WindowSum sum200_;
 };
 
 // Min/Max over the values that really occur. Starting from the first value (instead of fixed

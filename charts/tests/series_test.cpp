@@ -203,6 +203,30 @@ TEST(BuildDailySeries, AveragesMatchTheMeanOfTheLastDaysOverALongSeries) {
   }
 }
 
+TEST(BuildDailySeries, AveragesAreExactAgainOnceALargePriceHasLeftTheirWindow) {
+  // 10.37 every day, except one price captured without its decimal point on day 5. Once that day
+  // has left a window, the average is the mean of 10.37 alone; inside the window it is
+  // ((n - 1) x 10.37 + 1234567.89) / n.
+  const Datum start = D(1, 1, 1995);
+  std::vector<KursRecord> prices = Daily(start, 400, 10.37);
+  prices[5].Kurs = 1234567.89;
+  auto s = BuildDailySeries(prices, start, prices.back().Datum);
+  ASSERT_EQ(s.size(), 400u);
+  struct Window {
+    std::size_t n;
+    double KursPunkt::*average;
+  };
+  for (const Window w : {Window{30, &KursPunkt::Schnitt30}, Window{90, &KursPunkt::Schnitt90},
+                         Window{200, &KursPunkt::Schnitt200}}) {
+    const double with_spike =
+        ((static_cast<double>(w.n) - 1) * 10.37 + 1234567.89) / static_cast<double>(w.n);
+    for (std::size_t k = w.n - 1; k < s.size(); ++k) {
+      const double expected = k < 5 + w.n ? with_spike : 10.37;
+      ASSERT_NEAR(s[k].*w.average, expected, expected * 1e-13) << w.n << " day " << k;
+    }
+  }
+}
+
 TEST(BuildDailySeries, RecordsLongBeforeTheStartAreIgnored) {
   const Datum start = D(1, 1, 1995);
   // Only records before start - 199: the ring stays empty and the series is missing throughout.
