@@ -15,7 +15,8 @@ std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& 
 }
 
 std::string LegendValueText(double value, std::uint8_t darstellung) {
-  char buf[64];
+  // Room for every finite double: a percentage against a tiny base price runs to 79 digits.
+  char buf[400];
   std::snprintf(buf, sizeof buf, "%8.2f%s", value + 0.0, darstellung != 0 ? "%" : "");
   return buf;
 }

@@ -381,6 +381,11 @@ TEST(CursorReadout, FirstPointNotBeforeTheCursorDay) {
   EXPECT_EQ(CursorPointIndex(s, Plus(start, 40)), 4u);  // none: the last point
   EXPECT_EQ(CursorValueText({}, start, 0), "-------------");
   EXPECT_EQ(LegendValueText(1234567.891, 0), "1234567.89");  // wider than 8 rather than cut
+  // A percentage of 1E70 (a price of 1E35 against one of 1E-33) has 71 digits before the point.
+  const std::string huge = LegendValueText(1e70, 1);
+  EXPECT_EQ(huge.size(), 71u + 4u);
+  EXPECT_EQ(huge.front(), '1');
+  EXPECT_TRUE(huge.ends_with(".00%")) << huge;
 }
 
 TEST(Achsenbreiten, DigitsAndWidthFromTheLargestValue) {
