@@ -150,6 +150,37 @@ TEST(BuildDailySeries, PreStartPhaseFillsTheRingAndCarriesTheNextPrice) {
   EXPECT_NEAR(m[25].Schnitt30, (102.5 + 105 + 107.5 + 27 * 120.0) / 30.0, 1e-9);
 }
 
+TEST(BuildDailySeries, PreStartPhaseBeginsWithTheFirstRecordFrom199DaysBeforeTheStart) {
+  // A record 199 days before the start opens the pre-start phase; one day earlier it is ignored
+  // and the series has no value before its first record in the period.
+  const Datum s0 = D(1, 7, 1995);
+  struct Case {
+    int days_before;
+    bool carried;
+  };
+  for (const Case c : {Case{199, true}, Case{200, false}}) {
+    std::vector<KursRecord> prices = {{100, Plus(s0, -c.days_before)}, {200, Plus(s0, 5)}};
+    auto s = BuildDailySeries(prices, s0, Plus(s0, 5));
+    ASSERT_EQ(s.size(), 6u);
+    for (std::size_t k = 0; k < 5; ++k) {
+      EXPECT_EQ(HasValue(s[k].Kurs), c.carried) << c.days_before << " day " << k;
+      if (c.carried) {
+        EXPECT_EQ(s[k].Kurs, 200.0);
+      }
+    }
+    EXPECT_EQ(s[5].Kurs, 200.0);
+    EXPECT_FALSE(s[5].Interpoliert);
+    // S-199 (100), S-198 .. S-2 on the way to 200 (n = 204), S-1 and S 200: 200 values at S.
+    double sum = 100.0 + 200.0 + 200.0;
+    for (int j = 1; j <= 197; ++j) sum += 100.0 + (100.0 / 204) * j;
+    if (c.carried) {
+      EXPECT_NEAR(s[0].Schnitt200, sum / 200.0, 1e-9);
+    } else {
+      EXPECT_FALSE(HasValue(s[5].Schnitt30));
+    }
+  }
+}
+
 TEST(BuildDailySeries, AveragesStartAfterTheirWindowIsFull) {
   const Datum start = D(1, 1, 1995);
   // 40 days of prices and nothing before: 30-day average from the 30th day, no 90 or 200.
