@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "store/core/text.h"
+
 namespace tresolin {
 
 std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& cursordatum) {
@@ -15,10 +17,8 @@ std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& 
 }
 
 std::string LegendValueText(double value, std::uint8_t darstellung) {
-  // Room for every finite double: a percentage against a tiny base price runs to 79 digits.
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%8.2f%s", value + 0.0, darstellung != 0 ? "%" : "");
-  return buf;
+  // Widened as far as needed: a percentage against a tiny base price runs to 79 digits.
+  return FormatFixed(value, 8, 2) + (darstellung != 0 ? "%" : "");
 }
 
 std::string CursorValueText(const std::vector<KursPunkt>& series, const Datum& cursordatum,

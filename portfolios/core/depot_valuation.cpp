@@ -118,13 +118,6 @@ DepotSummen DepotTotals(const std::vector<DepotZeile>& lines) {
   return t;
 }
 
-std::string FormatFixed(double value, int width, int decimals) {
-  char buf[400];
-  // + 0.0 turns a negative zero into 0, which prints without a sign.
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, value + 0.0);
-  return buf;
-}
-
 std::string FormatStueckzahl(double value, int width) {
   return FormatFixed(value, width, value == std::trunc(value) ? 0 : 4);
 }

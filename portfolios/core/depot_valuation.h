@@ -9,6 +9,7 @@
 
 #include "store/core/data_home.h"
 #include "store/core/datum.h"
+#include "store/core/text.h"
 
 namespace tresolin {
 
@@ -61,8 +62,6 @@ struct DepotSummen {
 // Over the lines that have a price.
 DepotSummen DepotTotals(const std::vector<DepotZeile>& lines);
 
-// Fixed notation with `decimals` decimals, right-aligned in `width`, wider when needed.
-std::string FormatFixed(double value, int width, int decimals);
 // A whole number with 0 decimals, otherwise 4.
 std::string FormatStueckzahl(double value, int width);
 

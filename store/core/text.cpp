@@ -17,19 +17,27 @@ std::string ColumnText(std::string_view line, int start, int end) {
   return std::string(line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
-std::string FormatFixed2(double value, int width) {
+std::string FormatFixed(double value, int width, int decimals) {
+  value += 0.0;  // a negative zero prints without a sign
   // printf rounds an exact half to even (3.125 -> 3.12); amounts are rounded half away from zero
   // as everybody does by hand (3.125 -> 3.13). Halves are exact in binary only with few digits,
   // so the exact decimal expansion tells a true half.
-  char exact[128];
-  std::snprintf(exact, sizeof exact, "%.60f", value);
-  if (const char* point = std::strchr(exact, '.'); point != nullptr && std::strlen(point) > 3 && point[3] == '5' &&
-                                                  std::strspn(point + 4, "0") == std::strlen(point + 4)) {
-    value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
+  auto print = [](const char* format, int a, int b, double v) {
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, a, b, v)), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, a, b, v);
+    return text;
+  };
+  const std::string exact = print("%*.*f", 0, 80, value);
+  if (std::size_t point = exact.find('.'); point != std::string::npos) {
+    const std::size_t digit = point + 1 + static_cast<std::size_t>(decimals);
+    if (digit < exact.size() && exact[digit] == '5' && exact.find_first_not_of('0', digit + 1) == std::string::npos)
+      value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
   }
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%*.2f", width, value);
-  std::string text = buf;
+  return print("%*.*f", width, decimals, value);
+}
+
+std::string FormatFixed2(double value, int width) {
+  std::string text = FormatFixed(value, width, 2);
   if (width >= 0 && text.size() > static_cast<std::size_t>(width)) text.resize(static_cast<std::size_t>(width));
   return text;
 }

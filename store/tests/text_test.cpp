@@ -22,6 +22,12 @@ TEST(Text, FixedTwoDecimalsRightAlignedAndCut) {
   EXPECT_EQ(FormatFixed2(0.0, 4), "0.00");
   EXPECT_EQ(FormatFixed2(3.125, 6), "  3.13");  // an exact half rounds away from zero
   EXPECT_EQ(FormatFixed2(2.675, 6), "  2.67");  // 2.675 is a little less than the half in binary
+  // The widening form shares the rounding and shows what does not fit.
+  EXPECT_EQ(FormatFixed(123456789.5, 10, 2), "123456789.50");
+  EXPECT_EQ(FormatFixed(-0.0, 5, 2), " 0.00");
+  EXPECT_EQ(FormatFixed(-3.125, 7, 2), "  -3.13");
+  EXPECT_EQ(FormatFixed(0.03125, 0, 4), "0.0313");
+  EXPECT_EQ(FormatFixed(1e70, 8, 2).size(), 74u);
 }
 
 TEST(Text, NumberInput) {
