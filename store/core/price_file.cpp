@@ -93,16 +93,23 @@ std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer) {
   return ReadAllRecords<KursRecord>(home, PriceFileName(nummer), kRec, DecodeKursRecord);
 }
 
-std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) {
-  if (PriceCount(home, nummer) == 0) return std::nullopt;
-  return ReadPrice(home, nummer, 0);
+namespace {
+// Record `first ? 0 : count - 1` of a price file, with one open of the file.
+std::optional<KursRecord> EndPrice(const DataHome& home, int nummer, bool first) {
+  const std::filesystem::path path = home.Resolve(PriceFileName(nummer));
+  ReadHandle h(home.fs(), path);
+  const std::uint64_t size = h.Size();
+  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
+  if (size == 0) return std::nullopt;
+  std::uint8_t rec[kRec];
+  h.ReadAt(first ? 0 : size - kRec, rec, kRec);
+  return DecodeKursRecord(rec);
 }
+}  // namespace
 
-std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) {
-  std::uint32_t count = PriceCount(home, nummer);
-  if (count == 0) return std::nullopt;
-  return ReadPrice(home, nummer, count - 1);
-}
+std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, true); }
+
+std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, false); }
 
 std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum) {
   std::filesystem::path path = home.Resolve(PriceFileName(nummer));
