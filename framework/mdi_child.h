@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <cstdint>
 
 class QMdiSubWindow;
 
@@ -35,6 +36,8 @@ class MdiChild : public QWidget {
   // Asked by the frame's clean-up timer: true while the mouse is busy over this window, so that
   // the status line keeps what it shows.
   virtual bool IsMouseBusy(QPoint global_pos) const;
+  // True when the window shows the security with this number; it may then not be deleted.
+  virtual bool ShowsSecurity(std::int32_t /*nummer*/) const { return false; }
 
   QMdiSubWindow* SubWindow() const;
   MdiFrame& Frame() const { return *frame_; }

@@ -216,6 +216,12 @@ QList<MdiChild*> MdiFrame::Children() const {
   return list;
 }
 
+bool MdiFrame::ChildShowsSecurity(std::int32_t nummer) const {
+  for (const MdiChild* child : Children())
+    if (child->ShowsSecurity(nummer)) return true;
+  return false;
+}
+
 MdiChild* MdiFrame::FindChild(int window_number) const {
   for (MdiChild* c : Children())
     if (c->WindowNumber() == window_number) return c;

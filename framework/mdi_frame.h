@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <vector>
 
 #include "resources/main_menu.h"
@@ -61,6 +62,8 @@ class MdiFrame : public QMainWindow {
   // Told by a dialog that created or deleted securities, so that commands that need securities
   // become usable or greyed.
   virtual void SecuritiesChanged() {}
+  // Whether an open child window shows the security with this number.
+  bool ChildShowsSecurity(std::int32_t nummer) const;
   // A new child opens maximised while another child is maximised.
   void ApplyMaximiseRule(MdiChild* child);
 
