@@ -5,6 +5,7 @@
 
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
+#include "btx/ui/btx_capture.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/help.h"
@@ -99,6 +100,13 @@ bool MainFrame::HandleCommand(int id) {
       }
       // The price grid plugs in here.
       return true;
+    case cmd::kBtxKurserfassung:
+      // The security entry dialogs for a price line of a security not yet watched come from the
+      // security store's dialogs (ChooseKind, NewSecurity); without them the editor's "&Neu"
+      // creates nothing and asks for the name again.
+      RunBtxCapture(this, session_->home, session_->profile, SecurityDialogs{});
+      SecuritiesChanged();
+      return true;
     case cmd::kHilfeIndex:
       ShowHelpIndex(this);
       return true;
@@ -116,7 +124,6 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kBeobachtetePapiere:
     case cmd::kNeueKursgrafik:
     case cmd::kPapiereDrucken:
-    case cmd::kBtxKurserfassung:
     case cmd::kGespeicherteDepots:
     case cmd::kGespeicherteGrafiken:
       // The dialogs of these commands plug in here, one entry function per slice.

@@ -72,19 +72,27 @@ BtxReading ReadBtxFile(const DataHome& home, int n, const std::filesystem::path&
 }
 
 namespace {
-std::string PaddedName(const DataHome& home, std::int16_t nummer) {
-  std::string name = SecurityName(home, nummer);
-  return name + BlankString(26 - static_cast<int>(name.size()));
+std::string PaddedName(std::string_view name) {
+  return std::string(name) + BlankString(26 - static_cast<int>(name.size()));
 }
 }  // namespace
 
+std::string ResultLine(std::string_view name, const PriceEntry& entry) {
+  return PaddedName(name) + FormatDatum(entry.Datum) + FormatFixed2(entry.Kurs, 10);
+}
+
+std::string ErrorLine(std::string_view name, const Lesefehler& error) {
+  if (error.Nummer == kDateErrorNummer) return error.Text;
+  return PaddedName(name) + error.Text;
+}
+
 std::string ResultLine(const DataHome& home, const PriceEntry& entry) {
-  return PaddedName(home, entry.Nummer) + FormatDatum(entry.Datum) + FormatFixed2(entry.Kurs, 10);
+  return ResultLine(SecurityName(home, entry.Nummer), entry);
 }
 
 std::string ErrorLine(const DataHome& home, const Lesefehler& error) {
   if (error.Nummer == kDateErrorNummer) return error.Text;
-  return PaddedName(home, error.Nummer) + error.Text;
+  return ErrorLine(SecurityName(home, error.Nummer), error);
 }
 
 std::size_t StoreBtxReading(const DataHome& home, const BtxReading& reading) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "btx/core/descriptions.h"
@@ -47,6 +48,9 @@ BtxReading ReadBtxFile(const DataHome& home, int n, const std::filesystem::path&
 // name and the text found. A date error shows its text alone.
 std::string ResultLine(const DataHome& home, const PriceEntry& entry);
 std::string ErrorLine(const DataHome& home, const Lesefehler& error);
+// The same with the security's name at hand (a long result looks every name up once).
+std::string ResultLine(std::string_view name, const PriceEntry& entry);
+std::string ErrorLine(std::string_view name, const Lesefehler& error);
 
 // What OK of the result does: entries with a price above 0 go to the price files (a read price
 // of -1 or 0 is shown but never stored, so it can never delete a stored price). Returns how many

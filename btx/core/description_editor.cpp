@@ -111,10 +111,11 @@ bool DateCopyComplete(const ZeilenEintrag& copy) { return copy.KursStart != kCol
 DescriptionEditor::DescriptionEditor(const DataHome& home, std::optional<int> number,
                                      const std::filesystem::path& sample, std::size_t max_lines)
     : home_(home), number_(number) {
-  WriteDataFile(home_, files::kFehlkursTmp, {});
   Description d;
   if (number_) d = LoadDescription(home_, *number_);
 
+  // The sample is read before the scratch file is touched, so a sample that cannot be read
+  // changes nothing.
   CapturedLineReader reader(home_.fs(), sample);
   std::string line;
   while (reader.Next(line)) {
@@ -155,7 +156,7 @@ DescriptionEditor::DescriptionEditor(const DataHome& home, std::optional<int> nu
     for (const auto& r : d.prices)
       if (!shown.count(key(r))) unmatched.push_back(r);
   }
-  if (!unmatched.empty()) WriteDataFile(home_, files::kFehlkursTmp, EncodeAll(unmatched));
+  WriteDataFile(home_, files::kFehlkursTmp, EncodeAll(unmatched));
 }
 
 DescriptionEditor::LineStatus DescriptionEditor::StatusOf(std::size_t line) const {

@@ -1,0 +1,218 @@
+#include "btx/ui/btx_capture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <unordered_map>
+
+#include "btx/core/captured_text.h"
+#include "btx/core/descriptions.h"
+#include "btx/ui/btx_messages.h"
+#include "btx/ui/choose_btx_file.h"
+#include "btx/ui/description_editor_dialog.h"
+#include "framework/beep.h"
+#include "framework/commands.h"
+#include "framework/hourglass.h"
+#include "store/core/master_file.h"
+#include "store/core/settings.h"
+#include "ui_BTX_BESCHR.h"
+#include "ui_BTX_LESEN_ERGEBNIS.h"
+#include "ui_BTX_LESEN_ERGEBNIS_FEHLER.h"
+
+namespace tresolin {
+
+namespace {
+
+constexpr int kNewResult = 101;
+constexpr int kChangeBase = 1000;
+constexpr int kStartBase = 3000;
+
+// A list box whose rows are columns of text: fixed pitch, one text per row.
+void MakeColumnList(QListWidget* list) {
+  list->setFont(Dialog::FixedPitchFont());
+  list->setUniformItemSizes(true);
+}
+
+// Column heads above a column list, in its font and at its text's left edge.
+void SetHeads(QLabel* heads, const QListWidget* list, const QString& text) {
+  heads->setFont(list->font());
+  heads->setText(text);
+  heads->setIndent(list->frameWidth() + 3);
+  heads->setTextFormat(Qt::PlainText);
+}
+
+// BTX_LESEN_ERGEBNIS_FEHLER: the price errors and the date errors.
+class BtxReadingErrors : public Dialog {
+ public:
+  BtxReadingErrors(QWidget* parent, const QStringList& prices, const QStringList& dates)
+      : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, 240) {
+    Ui::BTX_LESEN_ERGEBNIS_FEHLER ui;
+    ui.setupUi(this);
+    setObjectName("BTX_LESEN_ERGEBNIS_FEHLER");
+    BindControls();
+    MakeColumnList(ui.list_300);
+    MakeColumnList(ui.list_310);
+    ui.list_300->addItems(prices);
+    ui.list_310->addItems(dates);
+    ui.list_300->setFocus();
+  }
+};
+
+void ReadCapturedFile(QWidget* owner, const DataHome& home, Profile& profile, int n) {
+  std::optional<std::filesystem::path> file = ChooseBtxFile(owner, profile);
+  if (!file) return;
+  BtxReading reading;
+  try {
+    Hourglass wait;
+    reading = ReadBtxFile(home, n, *file);
+  } catch (const CapturedFileError&) {
+    btx_messages::ShowUnreadableFile(owner, QFile::decodeName(file->c_str()));
+    return;
+  }
+  BtxReadingResult result(owner, home, profile, reading, *file);
+  result.Execute();
+}
+
+}  // namespace
+
+// --- BTX_BESCHR ---
+
+BtxDescriptionList::BtxDescriptionList(QWidget* parent, const DataHome& home)
+    : Dialog("BTX_BESCHR", parent, 230), home_(home) {
+  Ui::BTX_BESCHR ui;
+  ui.setupUi(this);
+  setObjectName("BTX_BESCHR");
+  BindControls();
+  for (const std::string& name : ListDescriptions(home_)) ui.list_110->addItem(FromCp1252(name));
+  connect(ui.list_110, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+  SelectionChanged();
+  ui.list_110->setFocus();
+}
+
+const MessageMap<BtxDescriptionList>& BtxDescriptionList::Map() {
+  static const MessageMap<BtxDescriptionList> map{{
+      {kList, Notify::SelChange, &BtxDescriptionList::SelectionChanged},
+      {kList, Notify::DoubleClicked, &BtxDescriptionList::Start},
+      {101, Notify::Clicked, &BtxDescriptionList::New},
+      {103, Notify::Clicked, &BtxDescriptionList::Change},
+      {102, Notify::Clicked, &BtxDescriptionList::Delete},
+      {133, Notify::Clicked, &BtxDescriptionList::Start},
+  }};
+  return map;
+}
+
+bool BtxDescriptionList::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
+
+int BtxDescriptionList::SelectedRow() const {
+  auto* list = Control<QListWidget>(kList);
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void BtxDescriptionList::SelectionChanged() {
+  const bool any = SelectedRow() >= 0;
+  for (int id : {103, 102, 133}) EnableItem(id, any);
+}
+
+void BtxDescriptionList::Change() {
+  if (const int row = SelectedRow(); row >= 0) EndDialog(kChangeBase + row);
+}
+
+void BtxDescriptionList::Start() {
+  if (const int row = SelectedRow(); row >= 0) EndDialog(kStartBase + row);
+}
+
+void BtxDescriptionList::Delete() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  if (RunMessageDialog(this, btx_messages::kLoeschwarnung) != cmd::kOk) return;
+  DeleteDescription(home_, row);
+  auto* list = Control<QListWidget>(kList);
+  delete list->takeItem(row);
+  list->clearSelection();
+  SelectionChanged();
+  list->setFocus();
+}
+
+// --- BTX_LESEN_ERGEBNIS ---
+
+BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile,
+                                   const BtxReading& reading, const std::filesystem::path& file)
+    : Dialog("BTX_LESEN_ERGEBNIS", parent, 239), home_(home), profile_(profile), reading_(reading), file_(file) {
+  Ui::BTX_LESEN_ERGEBNIS ui;
+  ui.setupUi(this);
+  setObjectName("BTX_LESEN_ERGEBNIS");
+  BindControls();
+  MakeColumnList(ui.list_320);
+  SetHeads(ui.heads_320, ui.list_320,
+           QStringLiteral("%1%2%3").arg("Papier:", -26).arg("Datum:", -10).arg("Kurs:", 10));
+
+  // Every security's name once, not once per line: a long capture lists thousands of prices.
+  std::unordered_map<std::int32_t, std::string> names;
+  for (PapierRecord& r : ReadAllSecurities(home_)) names.emplace(r.Nummer, std::move(r.Name));
+  auto name_of = [&names](std::int32_t nummer) -> std::string_view {
+    auto it = names.find(nummer);
+    return it == names.end() ? std::string_view() : std::string_view(it->second);
+  };
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(reading_.results.size()));
+  for (const PriceEntry& e : reading_.results) lines << FromCp1252(ResultLine(name_of(e.Nummer), e));
+  ui.list_320->addItems(lines);
+  for (const Lesefehler& e : reading_.errors) {
+    QString line = FromCp1252(ErrorLine(name_of(e.Nummer), e));
+    (e.Nummer == kDateErrorNummer ? error_dates_ : error_prices_) << line;
+  }
+
+  SetItemText(300, QString::number(reading_.read_prices));
+  SetItemText(301, QString::number(reading_.price_errors));
+  SetItemText(302, QString::number(reading_.date_errors));
+  SetItemText(303, QString::number(reading_.superfluous));
+  SetChecked(kDeleteFile, ReadDeleteCapturedFile(profile_));
+  ui.list_320->setFocus();
+}
+
+const MessageMap<BtxReadingResult>& BtxReadingResult::Map() {
+  static const MessageMap<BtxReadingResult> map{{
+      {cmd::kOk, Notify::Clicked, &BtxReadingResult::Ok},
+      {986, Notify::Clicked, &BtxReadingResult::Errors},
+  }};
+  return map;
+}
+
+bool BtxReadingResult::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
+
+void BtxReadingResult::Ok() {
+  const bool delete_file = IsChecked(kDeleteFile);
+  {
+    Hourglass wait;
+    // The captured file goes only after its prices are stored: a failure on the way ends the
+    // program before the file is touched.
+    ConfirmBtxReading(home_, profile_, reading_, file_, delete_file);
+  }
+  if (delete_file) Beep();
+  EndDialog(cmd::kOk);
+}
+
+void BtxReadingResult::Errors() {
+  BtxReadingErrors errors(this, error_prices_, error_dates_);
+  errors.Execute();
+}
+
+// --- Command 123 ---
+
+void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile, const SecurityDialogs& security_dialogs) {
+  int result = 0;
+  {
+    BtxDescriptionList list(owner, home);
+    result = list.Execute();
+  }
+  if (result == kNewResult) {
+    RunDescriptionEditor(owner, home, profile, std::nullopt, security_dialogs);
+  } else if (result >= kChangeBase && result < 2000) {
+    RunDescriptionEditor(owner, home, profile, result - kChangeBase, security_dialogs);
+  } else if (result >= kStartBase) {
+    ReadCapturedFile(owner, home, profile, result - kStartBase);
+  }
+}
+
+}  // namespace tresolin

@@ -1,0 +1,68 @@
+// Price capture from captured BTX pages, the frame's command 123: the list of descriptions
+// (BTX_BESCHR) with new, change and delete, then for "&Starten" the choice of a captured file, its
+// reading, the result (BTX_LESEN_ERGEBNIS with its errors) and, on OK, storing the prices.
+#pragma once
+
+#include <QStringList>
+#include <filesystem>
+
+#include "btx/core/btx_reading.h"
+#include "btx/ui/security_hooks.h"
+#include "framework/dialog.h"
+
+namespace tresolin {
+
+class DataHome;
+class Profile;
+
+void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile, const SecurityDialogs& security_dialogs);
+
+// BTX_BESCHR: 101 new description, 1000 + n change description n, 3000 + n read with description
+// n, 2 nothing.
+class BtxDescriptionList : public Dialog {
+  Q_OBJECT
+ public:
+  static constexpr int kList = 110;
+  BtxDescriptionList(QWidget* parent, const DataHome& home);
+
+ protected:
+  bool Dispatch(int id, tresolin::Notify what) override;
+
+ private:
+  int SelectedRow() const;
+  void SelectionChanged();
+  void New() { EndDialog(101); }
+  void Change();
+  void Delete();
+  void Start();
+  static const MessageMap<BtxDescriptionList>& Map();
+
+  const DataHome& home_;
+};
+
+// BTX_LESEN_ERGEBNIS: OK stores the prices (those above 0), remembers the check box and deletes
+// the captured file when it is checked; Abbruch changes nothing.
+class BtxReadingResult : public Dialog {
+  Q_OBJECT
+ public:
+  static constexpr int kList = 320;
+  static constexpr int kDeleteFile = 310;
+  BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile, const BtxReading& reading,
+                   const std::filesystem::path& file);
+
+ protected:
+  bool Dispatch(int id, tresolin::Notify what) override;
+
+ private:
+  void Ok();
+  void Errors();
+  static const MessageMap<BtxReadingResult>& Map();
+
+  const DataHome& home_;
+  Profile& profile_;
+  const BtxReading& reading_;
+  std::filesystem::path file_;
+  QStringList error_prices_, error_dates_;
+};
+
+}  // namespace tresolin

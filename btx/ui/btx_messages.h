@@ -1,0 +1,45 @@
+// The message dialogs of price capture, and the conversions of captured and stored text
+// (Windows-1252 bytes) for the screen.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "framework/message_dialog.h"
+#include "store/core/text.h"
+
+namespace tresolin::btx_messages {
+
+extern const MessageDialogResource kLoeschwarnung;         // BTX_BESCHR_LOESCHWARNUNG
+extern const MessageDialogResource kTextfileZuGross;       // BTX_TEXTFILEZUGROSS
+extern const MessageDialogResource kDatumFehler;           // BTX_BESCHR_DATUMFEHLER
+extern const MessageDialogResource kUngueltigerKurs;       // BTX_UNGUELTIGER_KURS
+extern const MessageDialogResource kReferenzMehrdeutig;    // BTX_REFERENZ_MEHRDEUTIG
+extern const MessageDialogResource kZeilennummerFest;      // BTX_ZEILENNUMMER_MUSSFESTBLEIBEN
+extern const MessageDialogResource kBekannterName;         // BEKANNTER_NAME
+extern const MessageDialogResource kPapierBekannt;         // BTX_PAPIER_BEKANNT
+extern const MessageDialogResource kZuvielePapiere;        // ZUVIELE_PAPIERE
+extern const MessageDialogResource kKurstestSinnlos;       // BTX_KURSTEST_SINNLOS
+extern const MessageDialogResource kKeinKursfehler;        // BTX_KEINKURSFEHLER
+extern const MessageDialogResource kDatumProbleme;         // BTX_DATUMFEHLER
+extern const MessageDialogResource kKeinDatumfehler;       // BTX_KEINDATUMFEHLER
+extern const MessageDialogResource kZuvieleBeschreibungen;  // BTX_ZUVIELE_BESCHREIBUNGEN
+
+// BTX_KURSEING_FEHLER with its field 101: "Papiername fehlt!" or "Korrekturfaktor fehlerhaft!".
+void ShowKursEingabeFehler(QWidget* parent, const char* what);
+
+// A captured file that cannot be read: names it, and nothing else happens.
+void ShowUnreadableFile(QWidget* parent, const QString& path);
+
+}  // namespace tresolin::btx_messages
+
+namespace tresolin {
+
+// Text of the data files and captured lines for the screen: one character per byte, so columns on
+// the screen are the columns of the line.
+inline QString FromCp1252(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+// A typed text for the data files; characters that Windows-1252 lacks become "?".
+std::string ToCp1252(const QString& text);
+
+}  // namespace tresolin
