@@ -247,8 +247,10 @@ TEST_F(FrameTest, CommandsReachTheActiveChildFirstThenTheFrame) {
 }
 
 TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
-  // The child sees every command first, so it records what each key sends.
-  TestChild* child = AddChild(1);
+  // The child sees every command first, so it records what each key sends; it keeps them, so no
+  // dialog of the frame opens.
+  const QList<int> sent{123, 108, 106, 141, 130, 151, 153, 147, 154};
+  TestChild* child = AddChild(1, sent);
   testing::BeepCounter beeps;
   const std::pair<int, Qt::KeyboardModifiers> keys[] = {
       {Qt::Key_B, Qt::ControlModifier}, {Qt::Key_M, Qt::ControlModifier},
@@ -258,7 +260,7 @@ TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
       {Qt::Key_F5, Qt::NoModifier},     {Qt::Key_F1, Qt::NoModifier},  // no accelerator
   };
   for (const auto& [key, mods] : keys) Key(key, mods);
-  EXPECT_EQ(child->received, (QList<int>{123, 108, 106, 141, 130, 151, 153, 147, 154}));
+  EXPECT_EQ(child->received, sent);
 }
 
 TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
