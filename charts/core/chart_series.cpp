@@ -230,7 +230,11 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
   auto add_point = [&](KursPunkt p) {
     p.Datum = next_date;
     points.push_back(p);
-    next_date = NextDay(next_date);
+    // Most days only count up; the calendar is asked only near a month's end.
+    if (next_date.Tag >= 1 && next_date.Tag < 28)
+      ++next_date.Tag;
+    else
+      next_date = NextDay(next_date);
   };
   auto day = [&] { return static_cast<std::int32_t>(points.size()); };
   auto offset = [&](std::size_t i) { return DaysBetween(start, records[i].Datum); };
