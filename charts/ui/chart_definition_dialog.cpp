@@ -58,6 +58,9 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   BindControls();
   // The hidden buttons behind the date labels are pressed through the labels' mnemonics.
   for (int id : {kStartButton, kEndButton}) Control<QAbstractButton>(id)->setShortcut(QKeySequence());
+  // Check boxes and radio buttons are as wide as their texts, which is where a click takes.
+  for (int id : {kTage30, kTage90, kTage200, kDurchschn, kMulYAchse, kAbsolut, kRelativStart, kRelativErstes})
+    Item(id)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   for (int id : {kStartText, kEndText}) Item(id)->setAccessibleName(id == kStartText ? "Startdatum" : "Enddatum");
 
   Hourglass hourglass;

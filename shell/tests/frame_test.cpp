@@ -250,6 +250,9 @@ TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
   // The child sees every command first, so it records what each key sends.
   TestChild* child = AddChild(1);
   testing::BeepCounter beeps;
+  // Ctrl+G reaches the frame too, which lists the saved charts.
+  DialogDriver driver;
+  driver.Expect("KURSGR_LADEN", DialogDriver::PressButton(2));
   const std::pair<int, Qt::KeyboardModifiers> keys[] = {
       {Qt::Key_B, Qt::ControlModifier}, {Qt::Key_M, Qt::ControlModifier},
       {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_G, Qt::ControlModifier},
