@@ -1,6 +1,7 @@
 // Building a chart: BuildSeries for 4 securities with 40 years of daily prices each and all three
 // moving averages, side by side with plainly reading the same four price files in the same run.
 //   BuildSeries  - the effective period, one pass per file, 4 x 14,610 points with averages
+//   BuildSeriesReused - the same into the series of the previous build, whose memory is reused
 //   ReadFiles    - the four files read whole, sequentially, as bytes
 //   ReadPrices   - the same files read and decoded into price records
 #include <benchmark/benchmark.h>
@@ -50,6 +51,16 @@ void BM_BuildSeries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
 
+void BM_BuildSeriesReused(benchmark::State& state) {
+  Fixture& f = Get();
+  ChartSeries s;
+  for (auto _ : state) {
+    BuildSeries(f.home.home(), f.definition, s);
+    benchmark::DoNotOptimize(s.Reihen[3].back().Schnitt200);
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * kDays);
+}
+
 void BM_ReadFiles(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
@@ -73,6 +84,7 @@ void BM_ReadPrices(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSeriesReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrices)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 
+#include "charts/ui/chart_commands.h"
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
 #include "btx/ui/btx_capture.h"
@@ -14,6 +15,7 @@
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
 #include "shell/menu_help.h"
+#include "shell/settings_dialog.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
 
@@ -119,18 +121,37 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kInfo:
       ShowInfo(this, *session_);
       return true;
-    case cmd::kDruckerEinrichten:
     case cmd::kProgrammeinstellungen:
-    case cmd::kBeobachtetePapiere:
+      if (ProgramSettings(this, *session_)) ApplyChartBackground(*this);
+      return true;
     case cmd::kNeueKursgrafik:
+      NewChart(*this, ChartEnv());
+      return true;
+    case cmd::kGespeicherteGrafiken:
+      OpenSavedChart(*this, ChartEnv());
+      return true;
+    case cmd::kDruckerEinrichten:
+    case cmd::kBeobachtetePapiere:
     case cmd::kPapiereDrucken:
     case cmd::kGespeicherteDepots:
-    case cmd::kGespeicherteGrafiken:
       // The dialogs of these commands plug in here, one entry function per slice.
       return true;
     default:
       return MdiFrame::HandleCommand(id);
   }
+}
+
+ChartEnvironment MainFrame::ChartEnv() const {
+  return ChartEnvironment{&session_->home, &session_->profile, &session_->chart_colours};
+}
+
+bool MainFrame::event(QEvent* event) {
+  // A chart window asks for its settings to be changed; the window is re-created.
+  if (event->type() == ChartSettingsEvent::kType) {
+    if (KursWindow* window = static_cast<ChartSettingsEvent*>(event)->Window()) ChangeChart(*this, ChartEnv(), *window);
+    return true;
+  }
+  return MdiFrame::event(event);
 }
 
 void MainFrame::changeEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "charts/ui/kurs_window.h"
 #include "framework/mdi_frame.h"
 #include "shell/session.h"
 
@@ -32,10 +33,12 @@ class MainFrame : public MdiFrame {
   bool HandleCommand(int id) override;
   void Closing() override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void MenuHelp(int id);
   void CleanUpStatusLine();
+  ChartEnvironment ChartEnv() const;
 
   Session* session_;
   bool maximised_ = false;

@@ -219,8 +219,15 @@ bool IsBuildablePeriod(const ChartPeriod& period) {
 std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
                                         const Datum& end) {
   std::vector<KursPunkt> points;
+  BuildDailySeries(records, start, end, points);
+  return points;
+}
+
+void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
+                      std::vector<KursPunkt>& points) {
+  points.clear();
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
-  if (last < 0) return points;
+  if (last < 0) return;
   points.reserve(static_cast<std::size_t>(last) + 1);
 
   AverageRing ring;
@@ -230,7 +237,11 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
   auto add_point = [&](KursPunkt p) {
     p.Datum = next_date;
     points.push_back(p);
-    next_date = NextDay(next_date);
+    // Most days only count up; the calendar is asked only near a month's end.
+    if (next_date.Tag >= 1 && next_date.Tag < 28)
+      ++next_date.Tag;
+    else
+      next_date = NextDay(next_date);
   };
   auto day = [&] { return static_cast<std::int32_t>(points.size()); };
   auto offset = [&](std::size_t i) { return DaysBetween(start, records[i].Datum); };
@@ -312,7 +323,6 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
     }
   }
   while (day() <= last) add_point(KursPunkt{});
-  return points;
 }
 
 namespace {
@@ -336,7 +346,7 @@ ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod&
 
 void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot,
               std::span<const KursRecord> prices) {
-  s.Reihen[slot] = BuildDailySeries(prices, s.EffStart, s.EffEnde);
+  BuildDailySeries(prices, s.EffStart, s.EffEnde, s.Reihen[slot]);
   Statistics(s.Reihen[slot], normalised, s.Statistik[slot]);
 }
 
@@ -360,9 +370,23 @@ ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const Char
 }
 
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised) {
+  ChartSeries s;
+  BuildSeries(home, normalised, s);
+  return s;
+}
+
+void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& s) {
+  // The point lists of the previous build keep their memory: a long series is hundreds of
+  // kilobytes, and fresh memory costs more to touch than the points cost to compute.
+  std::array<std::vector<KursPunkt>, kMaxChartSecurities> reuse;
+  for (std::size_t i = 0; i < reuse.size(); ++i) reuse[i] = std::move(s.Reihen[i]);
   const ChartPeriod period = EffectivePeriod(home, normalised);
-  ChartSeries s = PrepareSeries(normalised, period);
-  if (!IsBuildablePeriod(period)) return s;
+  s = PrepareSeries(normalised, period);
+  for (std::size_t i = 0; i < reuse.size(); ++i) {
+    s.Reihen[i] = std::move(reuse[i]);
+    s.Reihen[i].clear();
+  }
+  if (!IsBuildablePeriod(period)) return;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
   // One file at a time: its records are dropped before the next file is read.
   for (int i = 0; i < count; ++i) {
@@ -370,7 +394,6 @@ ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised
     FillSlot(s, normalised, slot, ReadAllPrices(home, normalised.Papiere[slot]));
   }
   FinishSeries(s, normalised, count);
-  return s;
 }
 
 }  // namespace tresolin

@@ -79,9 +79,14 @@ struct ChartSeries {
 // last), and missing values where the security has none. Values are not yet transformed.
 std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
                                         const Datum& end);
+// The same into `points`, whose memory is reused.
+void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
+                      std::vector<KursPunkt>& points);
 
 // Builds everything from the price files for a normalised definition.
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised);
+// The same into `series`, whose point lists keep their memory from its previous build.
+void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& series);
 // The same from price records already read, one list per entry of Papiere (for callers that
 // hold the prices; also what the benchmark compares with the plain read).
 ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,

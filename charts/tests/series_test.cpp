@@ -400,6 +400,33 @@ TEST(BuildSeries, LongPeriodsWorkAndAreBounded) {
   EXPECT_EQ(bounded.Cursordatum, bounded.EffStart);
 }
 
+TEST(BuildSeries, ARebuildIntoAnUsedSeriesGivesWhatAFreshBuildGives) {
+  testing::TempHome t;
+  WritePrices(t, 1, Daily(D(1, 1, 1990), 900, 10.0, 0.01));
+  WritePrices(t, 2, Daily(D(1, 6, 1990), 300, 50.0, -0.02));
+  GrafikDefinition big = Def({1, 2});
+  big.Tage30 = big.Tage200 = 1;
+  GrafikDefinition small = Def({2}, D(1, 7, 1990), D(31, 8, 1990));
+  small.Darstellung = 1;
+  ChartSeries reused;
+  BuildSeries(t.home(), big, reused);
+  BuildSeries(t.home(), small, reused);
+  const ChartSeries fresh = BuildSeries(t.home(), small);
+  EXPECT_TRUE(reused.Reihen[1].empty());
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(reused.Reihen[i].size(), fresh.Reihen[i].size());
+    for (std::size_t k = 0; k < fresh.Reihen[i].size(); ++k) {
+      const KursPunkt& a = reused.Reihen[i][k];
+      const KursPunkt& b = fresh.Reihen[i][k];
+      ASSERT_TRUE(a.Kurs == b.Kurs && a.Interpoliert == b.Interpoliert && a.Datum == b.Datum &&
+                  a.Schnitt30 == b.Schnitt30 && a.Schnitt200 == b.Schnitt200)
+          << i << " " << k;
+    }
+  }
+  EXPECT_EQ(reused.Statistik[0].Max, fresh.Statistik[0].Max);
+  EXPECT_EQ(reused.EffStart, fresh.EffStart);
+}
+
 TEST(CursorReadout, FirstPointNotBeforeTheCursorDay) {
   const Datum start = D(4, 3, 1994);
   std::vector<KursRecord> prices = {{100, start}, {103, Plus(start, 3)}};

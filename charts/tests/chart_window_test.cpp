@@ -1,0 +1,173 @@
+// The chart window in a frame: the cursor read-out by keys and mouse with its accessible text,
+// the legend toggle, the y-axis switch, the securities it shows, and the clipboard copy.
+#include "charts/ui/kurs_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "charts/ui/chart_commands.h"
+#include "framework/commands.h"
+#include "framework/mdi_frame.h"
+#include "framework/testing/gui_harness.h"
+#include "store/core/master_file.h"
+#include "store/core/price_file.h"
+#include "store/testing/temp_home.h"
+
+namespace tresolin {
+namespace {
+
+class ChartWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureApplication(); }
+  void SetUp() override {
+    EnsureMasterFiles(home_.home());
+    AddSecurity("Alpha", {{0, 100}, {10, 110}, {20, 90}, {40, 120}});
+    AddSecurity("Beta", {{0, 2000}, {40, 2500}});
+    frame_.resize(900, 600);
+    frame_.show();
+  }
+  void AddSecurity(const std::string& name, std::initializer_list<std::pair<int, double>> prices) {
+    PapierRecord r;
+    r.Name = name;
+    const PapierRecord created = CreateSecurity(home_.home(), r);
+    std::vector<PriceEntry> entries;
+    for (auto [offset, price] : prices) entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
+    StorePrices(home_.home(), entries);
+  }
+  static Datum Day(int offset) {
+    Datum d{1, 3, 1994};
+    for (int i = 0; i < offset; ++i) d = NextDay(d);
+    return d;
+  }
+  KursWindow* Open(GrafikDefinition d, bool legend = true) {
+    auto* w = new KursWindow(frame_, env_, "Kursgrafik #1", d, 1, legend);
+    QMdiSubWindow* sub = frame_.AddChild(w);
+    sub->resize(700, 400);
+    testing::ProcessEvents(20);
+    EXPECT_TRUE(testing::WaitUntil([&] { return w->AxesComputed(); }));
+    w->Area()->setFocus();
+    testing::ProcessEvents();
+    return w;
+  }
+  static GrafikDefinition TwoSecurities() {
+    GrafikDefinition d;
+    d.AnzahlPapiere = 2;
+    d.Papiere = {0, 1, -1, -1, -1};
+    return d;
+  }
+
+  testing::TempHome home_;
+  ChartColours colours_ = StandardChartColours(false);
+  MdiFrame frame_{"Tresolin"};
+  ChartEnvironment env_{&home_.home(), nullptr, &colours_};
+};
+
+TEST_F(ChartWindowTest, CursorDayFollowsKeysAndClicksInsideThePlotOnly) {
+  KursWindow* w = Open(TwoSecurities());
+  ChartArea* area = w->Area();
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(0)));
+  QTest::keyClick(area, Qt::Key_Left);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(0)));
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(1)));
+  QTest::keyClick(area, Qt::Key_End);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(40)));
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(40)));
+  QTest::keyClick(area, Qt::Key_Home);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(0)));
+
+  const ChartLayout& l = w->Layout();
+  const int x10 = static_cast<int>(std::lround(l.plot_left + 10 * l.pro_tag));
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(x10, 50));
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(10)));
+  // The day texts below the time axis and the label column are no place to click.
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(x10 + 100, l.time_axis_y + 5));
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(l.plot_left - 5, 50));
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(10)));
+  // A screen reader hears the day and the values; 10.03. is Alpha's price day, Beta's is interpolated.
+  const QString said = area->accessibleDescription();
+  EXPECT_TRUE(said.contains("Cursordatum 11.03.1994")) << said.toStdString();
+  EXPECT_TRUE(said.contains("Alpha: Cursordatum 11.03.1994, Cursorkurs 110.00")) << said.toStdString();
+  EXPECT_TRUE(said.contains("Beta: Cursordatum 11.03.1994, Cursorkurs *2125.00")) << said.toStdString();
+
+  // The cursor line is drawn where the day lies.
+  const QImage image = area->grab().toImage();
+  const int x = CursorLineX(l, w->Series(), w->Cursordatum());
+  int dots = 0;
+  for (int y = 0; y < l.time_axis_y; ++y) dots += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+  EXPECT_GT(dots, l.time_axis_y / 3);
+}
+
+TEST_F(ChartWindowTest, WithoutLegendKeysAndClicksChangeNothing) {
+  KursWindow* w = Open(TwoSecurities(), /*legend=*/false);
+  EXPECT_EQ(w->Legend(), nullptr);
+  QTest::keyClick(w->Area(), Qt::Key_End);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(0)));
+  EXPECT_EQ(w->Area()->height(), w->height());
+  // The legend comes and goes with command 144 and takes its rows' height.
+  EXPECT_TRUE(w->HandleCommand(cmd::kGrafikStatuszeile));
+  testing::ProcessEvents();
+  ASSERT_NE(w->Legend(), nullptr);
+  EXPECT_EQ(w->Legend()->height(), 2 * 12 + 25);
+  EXPECT_EQ(w->Area()->height() + w->Legend()->height(), w->height());
+  QTest::keyClick(w->Area(), Qt::Key_End);
+  EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(40)));
+  w->HandleCommand(cmd::kGrafikStatuszeile);
+  EXPECT_FALSE(w->Statuszeile());
+}
+
+TEST_F(ChartWindowTest, YAxisSwitchLabelsTheSecondSecurityInItsColour) {
+  KursWindow* w = Open(TwoSecurities());
+  auto red_in_labels = [&] {
+    const QImage image = w->Area()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < w->Layout().time_axis_y; ++y)
+      for (int x = 0; x < w->Layout().plot_left - 4; ++x) n += image.pixelColor(x, y).red() > 200 &&
+                                                               image.pixelColor(x, y).green() < 100;
+    return n;
+  };
+  EXPECT_TRUE(w->YAxisSwitchable());
+  EXPECT_EQ(red_in_labels(), 0);
+  w->HandleCommand(cmd::kGrafikYAchse);
+  testing::ProcessEvents();
+  EXPECT_EQ(w->YAchsenPapier(), 1);
+  EXPECT_GT(red_in_labels(), 20);
+  w->HandleCommand(cmd::kGrafikYAchse);
+  EXPECT_EQ(w->YAchsenPapier(), 0);
+}
+
+TEST_F(ChartWindowTest, FrameKnowsWhichSecuritiesOpenChartsShow) {
+  GrafikDefinition d;
+  d.AnzahlPapiere = 1;
+  d.Papiere[0] = 1;
+  KursWindow* w = Open(d);
+  EXPECT_TRUE(frame_.ChildShowsSecurity(1));
+  EXPECT_FALSE(frame_.ChildShowsSecurity(0));
+  w->SubWindow()->close();
+  testing::ProcessEvents();
+  EXPECT_FALSE(frame_.ChildShowsSecurity(1));
+}
+
+TEST_F(ChartWindowTest, CopyPutsTheWindowsPictureWithLegendOnTheClipboard) {
+  KursWindow* w = Open(TwoSecurities());
+  QApplication::clipboard()->clear();
+  EXPECT_TRUE(w->HandleCommand(cmd::kGrafikKopieren));
+  const QImage copied = QApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.size(), w->size());
+  const QImage shown = w->ClientImage();
+  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) == shown.convertToFormat(QImage::Format_RGB32));
+  // The value axis and the legend's black top line are part of it.
+  EXPECT_EQ(copied.pixelColor(w->AchsenLinks(), 10), QColor(Qt::black));
+  EXPECT_EQ(copied.pixelColor(100, w->Legend()->y()), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace tresolin

@@ -1,0 +1,79 @@
+// The picture of a chart and its legend, drawn into any painter and rectangle: the chart window's
+// own area on screen, the bitmap of a clipboard copy and the page of a printout all come from
+// these routines. They read only what they are given, never a window.
+#pragma once
+
+#include <QColor>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "charts/core/chart_readout.h"
+#include "charts/core/chart_series.h"
+#include "framework/gdi_font.h"
+
+class QPainter;
+
+namespace tresolin {
+
+// Colour 1 draws the first security, the axes, the 0 % line and the cursor line.
+using ChartColours = std::array<QColor, kMaxChartSecurities>;
+ChartColours StandardChartColours(bool black_background);
+
+// The chart font: Arial with a cell height of 14 pixels, variable pitch.
+GdiFont ChartFont();
+// `Ziffernbreite` (average character width + 3) and `Textzeile` (cell height) of a font.
+struct ChartTextMetrics {
+  int ziffernbreite = 0;
+  int textzeile = 0;
+};
+ChartTextMetrics TextMetricsOf(const GdiFont& font);
+
+struct ChartPicture {
+  const ChartSeries* series = nullptr;
+  const GrafikDefinition* definition = nullptr;  // normalised
+  Achsen achsen;                                 // from ComputeAchsenbreiten with the font's Ziffernbreite
+  std::uint8_t y_achsen_papier = 0;
+  ChartColours colours = StandardChartColours(false);
+  GdiFont font = ChartFont();
+};
+
+// Where things landed, for the cursor read-out: the plot's left edge is the window's
+// `AchsenLinks` from then on.
+struct ChartLayout {
+  int plot_left = 0, plot_top = 0, plot_right = 0, plot_bottom = 0;
+  int time_axis_y = 0;
+  double pro_tag = 0;
+  double hoehe = 0;
+  double null_linie = 0;
+  int textzeile = 0;
+};
+
+// Computes the layout of `picture` in `area` without drawing.
+ChartLayout LayoutChart(const QRect& area, const ChartPicture& picture);
+// Draws axes, labels, curves, mean lines and averages into `area` (the background is the
+// caller's). Lines are aliased, one pixel wide.
+ChartLayout DrawChart(QPainter& painter, const QRect& area, const ChartPicture& picture);
+
+// The x of the cursor line of a day.
+int CursorLineX(const ChartLayout& layout, const ChartSeries& series, const Datum& cursordatum);
+// The dotted cursor line from the top of the area down to the time axis.
+void DrawCursorLine(QPainter& painter, int x, int top, int time_axis_y, const QColor& colour);
+
+// The legend below the chart: one row per security with the cursor day's value and the
+// statistics.
+struct LegendPicture {
+  const ChartSeries* series = nullptr;
+  const GrafikDefinition* definition = nullptr;
+  std::array<QString, kMaxChartSecurities> names;
+  Datum cursordatum;
+  ChartColours colours = StandardChartColours(false);
+};
+int LegendHeight(const GrafikDefinition& definition);
+void DrawLegend(QPainter& painter, const QRect& area, const LegendPicture& legend);
+// The legend's rows as plain text, one line per security, for screen readers.
+QString LegendText(const LegendPicture& legend);
+
+}  // namespace tresolin

@@ -1,0 +1,251 @@
+// Charts as a user works with them: define a chart through the tool bar, save it, save it again,
+// refuse to overwrite, reopen and delete it through Ctrl+G with the saved-charts file checked byte
+// by byte; the definition dialog's messages; the program settings and a chart's own settings.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
+
+#include "charts/ui/kurs_window.h"
+#include "controls/tool_bar.h"
+#include "framework/commands.h"
+#include "shell/tests/program_fixture.h"
+#include "store/core/master_file.h"
+#include "store/core/price_file.h"
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+
+class ChartFlowTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    WriteIni("[HAUPTFENSTER]\nx=20\ny=20\nw=900\nh=650\nmax=0\n");
+    EnsureMasterFiles(home_.home());
+    AddSecurity("Alpha", {{1, 3, 1994}, {2, 3, 1994}, {20, 4, 1994}});
+    AddSecurity("Beta", {{1, 3, 1994}, {1, 6, 1994}});
+    AddSecurity("Gamma", {{1, 3, 1994}});
+    Start();
+  }
+  void AddSecurity(const std::string& name, std::initializer_list<Datum> days) {
+    PapierRecord r;
+    r.Name = name;
+    const PapierRecord created = CreateSecurity(home_.home(), r);
+    std::vector<PriceEntry> entries;
+    double price = 100;
+    for (const Datum& d : days) entries.push_back({static_cast<std::int16_t>(created.Nummer), price += 5, d});
+    StorePrices(home_.home(), entries);
+  }
+  void ClickTool(int index) {
+    ToolBar* bar = frame().Tools();
+    const QPoint pos(index * ToolBar::kCell + 12, 12);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pos);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, pos);
+    testing::ProcessEvents();
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
+    testing::ProcessEvents();
+  }
+  KursWindow* Chart() { return qobject_cast<KursWindow*>(frame().ActiveChild()); }
+  // A click on the entry of a list, as the user picks it.
+  static void Pick(QDialog& d, int list_id, const QString& text) {
+    auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, list_id));
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  static QString LabelText(QDialog& d, int id) { return qobject_cast<QLabel*>(DialogDriver::Item(d, id))->text(); }
+  static QStringList Entries(QDialog& d, int list_id) {
+    QStringList out;
+    auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, list_id));
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  static std::string Record(const std::string& name, std::string definition, char statuszeile) {
+    std::string r = name + std::string(41 - name.size(), '\0') + definition + statuszeile;
+    EXPECT_EQ(r.size(), 71u);
+    return r;
+  }
+  std::string SavedCharts() { return home_.Read("daten/kugrabes.dat"); }
+
+  // The tool bar while a chart of two securities is active: the frame's eight, then the chart's.
+  static constexpr int kToolEinstellungen = 9, kToolSpeichern = 14, kToolSpeichernUnter = 15;
+};
+
+// Alpha and Beta, open period, 30-day average, absolute prices.
+const std::string kAlphaBeta30(
+    "\x02"
+    "\x00\x00\x01\x00\xff\xff\xff\xff\xff\xff"
+    "\xfe\xff\x00\x00\x01\x00"
+    "\xfe\xff\x00\x00\xb8\x0b"
+    "\x01\x00\x00\x00\x00\x00",
+    29);
+
+TEST_F(ChartFlowTest, DefineSaveReopenAndDeleteAChart) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    EXPECT_EQ(LabelText(d, 230), "erstes    ");
+    EXPECT_EQ(LabelText(d, 231), "letztes   ");
+    EXPECT_FALSE(DialogDriver::Item(d, 1)->isEnabled());
+    Pick(d, 301, "Alpha");
+    DialogDriver::Press(d, 202);
+    Pick(d, 301, "Beta");
+    DialogDriver::Press(d, 202);
+    EXPECT_EQ(Entries(d, 302), (QStringList{"Alpha", "Beta"}));
+    DialogDriver::Press(d, 210);
+    DialogDriver::Press(d, 1);
+  });
+  ClickTool(4);
+  KursWindow* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->windowTitle(), "Kursgrafik #1");
+  EXPECT_EQ(Ini("DIAL_KURSGR", "tage30"), "1");
+  EXPECT_EQ(Ini("DIAL_KURSGR", "darstellung"), "0");
+  for (int id : {cmd::kGrafikSpeichern, cmd::kGrafikSpeichernUnter, cmd::kGrafikEinstellungen,
+                 cmd::kGrafikStatuszeile, cmd::kGrafikKopieren, cmd::kGrafikYAchse, cmd::kDrucken})
+    EXPECT_TRUE(frame().IsMenuItemEnabled(id)) << id;
+  EXPECT_TRUE(frame().IsMenuItemChecked(cmd::kGrafikStatuszeile));
+  ASSERT_EQ(frame().Tools()->Count(), 16);
+  EXPECT_TRUE(frame().ChildShowsSecurity(1));
+
+  // "Speichern" of a chart never saved asks for a name.
+  driver.Expect("KURSGR_SPEICHERN", DialogDriver::TypeAndPress(101, "Autos", 131));
+  ClickTool(kToolSpeichern);
+  EXPECT_EQ(chart->windowTitle(), "Autos");
+  EXPECT_EQ(chart->Kursgrafiknummer(), 99);
+  const std::string saved = Record("Autos", kAlphaBeta30, 1);
+  EXPECT_EQ(SavedCharts(), saved);
+  // Now it replaces its record without a question.
+  ClickTool(kToolSpeichern);
+  EXPECT_EQ(SavedCharts(), saved);
+  // Saving under a name in use asks; "Abbruch" asks for the name again, with an empty field.
+  driver.Expect("KURSGR_SPEICHERN", DialogDriver::TypeAndPress(101, "Autos", 131))
+      .Expect("KURSGR_NAMEVORHANDEN", DialogDriver::PressButton(2))
+      .Expect("KURSGR_SPEICHERN", [](QDialog& d) {
+        EXPECT_EQ(DialogDriver::Text(d, 101), "");
+        DialogDriver::Press(d, 2);
+      });
+  ClickTool(kToolSpeichernUnter);
+  EXPECT_EQ(SavedCharts(), saved);
+  EXPECT_EQ(driver.Pending(), 0);
+
+  chart->SubWindow()->close();
+  testing::ProcessEvents();
+  EXPECT_FALSE(frame().ChildShowsSecurity(1));
+  EXPECT_EQ(frame().Tools()->Count(), 8);
+  EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kGrafikSpeichern));
+
+  driver.Expect("KURSGR_LADEN", [](QDialog& d) {
+    EXPECT_EQ(Entries(d, 101), QStringList{"Autos"});
+    DialogDriver::Press(d, 130);
+  });
+  Key(Qt::Key_G);
+  chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->windowTitle(), "Autos");
+  EXPECT_EQ(chart->Kursgrafiknummer(), 99);
+  EXPECT_TRUE(chart->Statuszeile());
+  EXPECT_EQ(chart->Definition().Tage30, 1);
+
+  driver.Expect("KURSGR_LADEN", [](QDialog& d) {
+    DialogDriver::Press(d, 102);
+    EXPECT_TRUE(Entries(d, 101).isEmpty());
+    EXPECT_FALSE(DialogDriver::Item(d, 130)->isEnabled());
+    DialogDriver::Press(d, 2);
+  });
+  Key(Qt::Key_G);
+  EXPECT_EQ(SavedCharts(), "");
+  // The open window of the deleted chart saves itself anew.
+  ClickTool(kToolSpeichern);
+  EXPECT_EQ(SavedCharts(), saved);
+}
+
+TEST_F(ChartFlowTest, DefinitionDialogRefusesWhatCannotBeDrawn) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG",
+                [](QDialog& d) {
+                  Pick(d, 301, "Gamma");
+                  DialogDriver::Press(d, 202);  // one price only
+                  EXPECT_TRUE(Entries(d, 302).isEmpty());
+                  Pick(d, 301, "Alpha");
+                  for (int i = 0; i < 4; ++i) DialogDriver::Press(d, 202);
+                  EXPECT_EQ(Entries(d, 302).size(), 4);
+                  EXPECT_FALSE(DialogDriver::Item(d, 202)->isEnabled());  // no fifth
+                  Pick(d, 302, "Alpha");
+                  for (int i = 0; i < 3; ++i) DialogDriver::Press(d, 201);
+                  EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});
+                  DialogDriver::Press(d, 222);
+                  DialogDriver::Press(d, 1);  // relative to the first needs two
+                  DialogDriver::Press(d, 220);
+                  EXPECT_TRUE(qobject_cast<QAbstractButton*>(DialogDriver::Item(d, 220))->isChecked());
+                  QTest::mouseClick(DialogDriver::Item(d, 310), Qt::LeftButton);  // after Alpha's last price
+                  EXPECT_EQ(LabelText(d, 230), "01.01.1995");
+                  DialogDriver::Press(d, 1);
+                  DialogDriver::Press(d, 2);
+                })
+      .Expect("KURSGR_ZUWENIGKURSE", DialogDriver::PressButton(1))
+      .Expect("KURSGR_ZUWENIGPAPIERE", DialogDriver::PressButton(1))
+      .Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "01.01.1995", 1))
+      .Expect("KURSGR_DATUMPROBLEME", DialogDriver::PressButton(1));
+  ClickTool(4);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(Chart(), nullptr);
+  // OK wrote the defaults before it found the period empty.
+  EXPECT_EQ(Ini("DIAL_KURSGR", "darstellung"), "0");
+  EXPECT_EQ(Ini("DIAL_KURSGR", "mulyachse"), "0");
+}
+
+TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWindow) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    Pick(d, 301, "Alpha");
+    DialogDriver::Press(d, 202);
+    DialogDriver::Press(d, 1);
+  });
+  ClickTool(4);
+  KursWindow* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  testing::ProcessEvents(20);
+  EXPECT_NE(chart->Area()->grab().toImage().pixelColor(chart->Area()->width() - 1, 1), QColor(Qt::black));
+
+  driver.Expect("PROGRAMMEINSTELLUNGEN", [](QDialog& d) {
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(DialogDriver::Item(d, 300))->isChecked());
+    DialogDriver::Press(d, 301);
+    DialogDriver::Press(d, 131);
+    DialogDriver::Press(d, 1);
+  });
+  // Datei > Programmeinstellungen by keys.
+  QApplication::setActiveWindow(&frame());
+  QTest::keyClick(&frame(), Qt::Key_D, Qt::AltModifier);
+  testing::ProcessEvents(20);
+  ASSERT_TRUE(frame().Popup(0)->isVisible());
+  QTest::keyClick(frame().Popup(0), Qt::Key_P);
+  testing::ProcessEvents(20);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(Ini("OPTIONEN", "KwBkr"), "1");
+  EXPECT_EQ(chart->Area()->grab().toImage().pixelColor(chart->Area()->width() - 1, 1), QColor(Qt::black));
+
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});
+    DialogDriver::Press(d, 221);
+    DialogDriver::Press(d, 1);
+  });
+  ClickTool(kToolEinstellungen);
+  testing::ProcessEvents(20);
+  ASSERT_EQ(frame().Children().size(), 1);
+  KursWindow* changed = Chart();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->windowTitle(), "Kursgrafik #1");
+  EXPECT_EQ(changed->Kursgrafiknummer(), 1);
+  EXPECT_EQ(changed->Definition().Darstellung, 1);
+}
+
+}  // namespace
+}  // namespace tresolin
