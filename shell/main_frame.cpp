@@ -15,6 +15,7 @@
 #include "shell/menu_help.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
+#include "store/ui/csv_import_dialog.h"
 
 namespace tresolin {
 namespace {
@@ -98,6 +99,9 @@ bool MainFrame::HandleCommand(int id) {
         return true;
       }
       // The price grid plugs in here.
+      return true;
+    case cmd::kCsvImport:
+      RunCsvImport(this, session_->home);
       return true;
     case cmd::kHilfeIndex:
       ShowHelpIndex(this);
