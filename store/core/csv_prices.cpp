@@ -59,13 +59,16 @@ std::string Lower(std::string_view s) {
 // scanner's own storage when a quoted field had to be unescaped.
 class CsvScanner {
  public:
-  CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+  CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
+    stop_[static_cast<unsigned char>(delimiter)] = stop_['\n'] = stop_['\r'] = true;
+  }
 
   struct Record {
     long line = 0;
     std::vector<std::string_view> fields;
+    // Fields are trimmed already.
     bool Blank() const {
-      return std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return Trim(f).empty(); });
+      return std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); });
     }
   };
 
@@ -99,11 +102,7 @@ class CsvScanner {
       return Quoted();
     }
     const std::size_t start = pos_;
-    while (pos_ < text_.size()) {
-      const char c = text_[pos_];
-      if (c == delimiter_ || c == '\n' || c == '\r') break;
-      ++pos_;
-    }
+    while (pos_ < text_.size() && !stop_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
     return text_.substr(start, pos_ - start);
   }
 
@@ -149,6 +148,7 @@ class CsvScanner {
   std::size_t pos_ = 0;
   long line_ = 1;
   std::deque<std::string> scratch_;  // stable addresses for the fields that point into it
+  bool stop_[256] = {};              // the bytes that end an unquoted field
 };
 
 // The delimiter that most lines use, outside quotes: TAB before ';' before ','. A German file
@@ -502,6 +502,7 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
   }
 
   // Every line from the first data line on.
+  reading.prices.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const long data_from = data.empty() ? (header ? layout.header_line + 1 : 1) : data.front().line;
   CsvScanner all(text, layout.delimiter);
   CsvScanner::Record r;
@@ -532,7 +533,8 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
           {r.line, "Kurs nicht größer als 0: " + Quote(r.fields[price_col], layout.encoding)});
       continue;
     }
-    if (!FitsReal6(*kurs) || RoundToReal6(*kurs) == 0.0) {
+    // Every number between these bounds is a six-byte real; only the extremes need the exact test.
+    if ((*kurs < 1e-37 || *kurs > 1e37) && (!FitsReal6(*kurs) || RoundToReal6(*kurs) == 0.0)) {
       reading.rejected.push_back(
           {r.line, "Kurs außerhalb des Zahlenbereichs: " + Quote(r.fields[price_col], layout.encoding)});
       continue;
