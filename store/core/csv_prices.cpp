@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "store/core/real6.h"
@@ -20,7 +21,7 @@ constexpr std::size_t kQuoteLimit = 40;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trim(std::string_view s) {
+inline std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
@@ -59,9 +60,7 @@ std::string Lower(std::string_view s) {
 // scanner's own storage when a quoted field had to be unescaped.
 class CsvScanner {
  public:
-  CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
-    stop_[static_cast<unsigned char>(delimiter)] = stop_['\n'] = stop_['\r'] = true;
-  }
+  CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
 
   struct Record {
     long line = 0;
@@ -101,8 +100,12 @@ class CsvScanner {
       pos_ = p;
       return Quoted();
     }
+    // The field ends at the delimiter or at the line's end, whichever comes first; memchr finds
+    // both faster than a loop over the characters.
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && !stop_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+    const std::size_t eol = std::min(After(lf_, '\n'), After(cr_, '\r'));
+    const void* found = std::memchr(text_.data() + pos_, delimiter_, eol - pos_);
+    pos_ = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : eol;
     return text_.substr(start, pos_ - start);
   }
 
@@ -148,7 +151,19 @@ class CsvScanner {
   std::size_t pos_ = 0;
   long line_ = 1;
   std::deque<std::string> scratch_;  // stable addresses for the fields that point into it
-  bool stop_[256] = {};              // the bytes that end an unquoted field
+  // The next LF and CR at or after the position (the text's size when there is none), found once
+  // and kept until the position passes them.
+  std::size_t lf_ = 0, cr_ = 0;
+  bool lf_known_ = false, cr_known_ = false;
+  std::size_t After(std::size_t& cached, char c) {
+    bool& known = c == '\n' ? lf_known_ : cr_known_;
+    if (!known || cached < pos_) {
+      const std::size_t at = text_.find(c, pos_);
+      cached = at == std::string_view::npos ? text_.size() : at;
+      known = true;
+    }
+    return cached;
+  }
 };
 
 // The delimiter that most lines use, outside quotes: TAB before ';' before ','. A German file
@@ -284,18 +299,38 @@ std::optional<double> ParseCsvNumber(std::string_view text, CsvDecimal decimal) 
 
 std::optional<Datum> ParseCsvDate(std::string_view text, CsvDateFormat format, int current_year) {
   text = Trim(text);
-  if (DateShape(text) != format) return std::nullopt;
+  // One pass: three groups of digits and the two separators between them.
   int parts[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0};
+  char separators[2] = {0, 0};
   std::size_t k = 0;
   for (char c : text) {
-    if (IsDigit(c))
+    if (IsDigit(c)) {
+      if (++digits[k] > 4) return std::nullopt;
       parts[k] = parts[k] * 10 + (c - '0');
-    else
-      ++k;
+    } else if (k < 2 && digits[k] > 0) {
+      separators[k++] = c;
+    } else {
+      return std::nullopt;
+    }
   }
+  if (k != 2 || digits[2] == 0) return std::nullopt;
   int tag = parts[0], monat = parts[1], jahr = parts[2];
-  if (format == CsvDateFormat::kIso) tag = parts[2], jahr = parts[0];
-  if (format == CsvDateFormat::kDayMonthShortYear) jahr += jahr <= current_year % 100 ? 2000 : 1900;
+  const auto day_month = [&](std::size_t a, std::size_t b) { return a <= 2 && b <= 2; };
+  switch (format) {
+    case CsvDateFormat::kIso:
+      if (separators[0] != '-' || separators[1] != '-' || digits[0] != 4 || !day_month(digits[1], digits[2]))
+        return std::nullopt;
+      tag = parts[2], jahr = parts[0];
+      break;
+    case CsvDateFormat::kDayMonthYear:
+    case CsvDateFormat::kDayMonthShortYear:
+      if (separators[0] != '.' || separators[1] != '.' || !day_month(digits[0], digits[1]) ||
+          digits[2] != (format == CsvDateFormat::kDayMonthYear ? 4u : 2u))
+        return std::nullopt;
+      if (format == CsvDateFormat::kDayMonthShortYear) jahr += jahr <= current_year % 100 ? 2000 : 1900;
+      break;
+  }
   if (jahr < 1) return std::nullopt;
   const Datum d{static_cast<std::int16_t>(tag), static_cast<std::int16_t>(monat),
                 static_cast<std::int16_t>(jahr)};
@@ -502,7 +537,8 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
   }
 
   // Every line from the first data line on.
-  reading.prices.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Room for a line of about 32 bytes each; a file of shorter lines grows the list once or twice.
+  reading.prices.reserve(text.size() / 32 + 1);
   const long data_from = data.empty() ? (header ? layout.header_line + 1 : 1) : data.front().line;
   CsvScanner all(text, layout.delimiter);
   CsvScanner::Record r;
