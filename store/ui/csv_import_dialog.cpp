@@ -67,6 +67,7 @@ CsvImportDialog::CsvImportDialog(QWidget* parent, const DataHome& home)
   auto* preview = Control<QTableWidget>(kPreview);
   preview->verticalHeader()->hide();
   preview->setFont(FixedPitchFont());
+  preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 4);  // a line per line
   Reread();
   FocusItem(kSecurity);
 }
