@@ -18,6 +18,7 @@
 #include "shell/settings_dialog.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
+#include "store/ui/csv_import_dialog.h"
 
 namespace tresolin {
 namespace {
@@ -108,6 +109,9 @@ bool MainFrame::HandleCommand(int id) {
       // creates nothing and asks for the name again.
       RunBtxCapture(this, session_->home, session_->profile, SecurityDialogs{});
       SecuritiesChanged();
+      return true;
+    case cmd::kCsvImport:
+      RunCsvImport(this, session_->home);
       return true;
     case cmd::kHilfeIndex:
       ShowHelpIndex(this);

@@ -15,6 +15,7 @@ QString MenuHelpText(int id) {
       {109, "Beobachtete Papiere ausdrucken..."},
       {115, "Informationen zu Tresolin..."},
       {123, "BTX-Kurserfassung starten/ ändern/ löschen..."},
+      {124, "Kurse aus einer CSV-Datei importieren..."},
       {130, "Gespeichertes Depot öffnen/ hinzufügen/ umbenennen/ löschen..."},
       {141, "Gespeicherte Kursgrafik laden..."},
       {142, "Aktives Kursgrafikfenster unter altem Namen speichern"},

@@ -48,6 +48,7 @@ struct ToolCommand {
 using FileCheck = std::vector<std::string> (*)(const DataHome& home);
 
 std::span<const ToolCommand> StoreCommands();
+std::span<const ToolCommand> CsvCommands();  // import-csv, export-csv
 
 // Shared output helpers: `%.12g` for reals, FormatDatum for dates, "--.--.----" for none.
 std::string FormatReal(double value);

@@ -26,6 +26,7 @@ namespace {
 using CommandTable = std::span<const ToolCommand> (*)();
 constexpr CommandTable kCommandTables[] = {
     StoreCommands,
+    CsvCommands,
     ChartCommands,
     PortfolioCommands,
     BtxCommands,

@@ -109,7 +109,7 @@ TEST_F(FrameTest, MenuHasEveryItemInOrderWithItsStartState) {
   // Per popup: ids in order, 0 for a separator; negative ids start greyed.
   const QList<QList<int>> expected = {
       {-1, 6, 0, 7, 0, 24340},
-      {123, -108, 0, 106, 109},
+      {123, -108, 0, 106, 109, 0, 124},
       {107, 141, -142, -145, -147, 0, -143, -144, -146},
       {130, 0, -150, -151, -153, 0, -155, -154, -152},
       {24336, 24337, 24335, 24338},

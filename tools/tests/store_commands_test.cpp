@@ -40,16 +40,6 @@ std::string NumBytes(const std::vector<std::string>& names) {
   }
   return b;
 }
-std::string KursBytes(const std::vector<KursRecord>& records) {
-  std::string b;
-  for (const KursRecord& k : records) {
-    std::string rec(KursRecord::kSize, '\0');
-    EncodeKursRecord(k, reinterpret_cast<std::uint8_t*>(rec.data()));
-    b += rec;
-  }
-  return b;
-}
-
 class ToolTest : public ::testing::Test {
  protected:
   Result Run(std::vector<std::string> args, const std::string& input = "") {

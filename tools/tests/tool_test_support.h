@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "tools/tool_command.h"
 
@@ -31,6 +32,17 @@ inline Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_syst
 inline Result RunInHome(testing::TempHome& t, std::vector<std::string> args, const std::string& input = "") {
   args.insert(args.begin(), {"--home", t.root().string()});
   return RunRaw(args, t.fs(), input);
+}
+
+// The bytes of a price file holding these records.
+inline std::string KursBytes(const std::vector<KursRecord>& records) {
+  std::string b;
+  for (const KursRecord& k : records) {
+    std::string rec(KursRecord::kSize, '\0');
+    EncodeKursRecord(k, reinterpret_cast<std::uint8_t*>(rec.data()));
+    b += rec;
+  }
+  return b;
 }
 
 inline std::map<std::string, std::string> SnapshotFiles(const testing::TempHome& t) {
