@@ -109,11 +109,15 @@ TEST_F(DialogTest, HelpButtonAndF1OpenTheTopicWhileTheDialogWaits) {
     };
     close_viewer();
     // F1 from the edit, where the focus is while the user types.
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     auto* edit = dialog.Control<QLineEdit>(100);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F1);
     by_key = CurrentHelpPage();
     close_viewer();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     // With its help button greyed the dialog has no help to give.
     dialog.EnableItem(998, false);
     QTest::keyClick(edit, Qt::Key_F1);

@@ -40,8 +40,8 @@ TEST_F(HelpTest, EveryLinkResolvesAndEveryPageIsReachableFromTheIndex) {
   const QStringList pages = QDir(":/help").entryList({"*.html"}, QDir::Files);
   ASSERT_TRUE(pages.contains("index.html"));
   ASSERT_TRUE(pages.contains("hilfe_verwenden.html"));
-  static const QRegularExpression href(R"(href="([^"]*)")");
-  static const QRegularExpression anchor(R"(<a name="([^"]+)")");
+  static const QRegularExpression href(R"re(href="([^"]*)")re");
+  static const QRegularExpression anchor(R"re(<a name="([^"]+)")re");
   QMap<QString, QSet<QString>> anchors;
   QMap<QString, QStringList> links;
   for (const QString& page : pages) {
@@ -57,8 +57,9 @@ TEST_F(HelpTest, EveryLinkResolvesAndEveryPageIsReachableFromTheIndex) {
       const QString name = link.section('#', 1);
       const QString file = target.isEmpty() ? it.key() : target;
       EXPECT_TRUE(pages.contains(file)) << it.key().toStdString() << " links to " << link.toStdString();
-      if (!name.isEmpty())
+      if (!name.isEmpty()) {
         EXPECT_TRUE(anchors[file].contains(name)) << it.key().toStdString() << " links to " << link.toStdString();
+      }
     }
   }
   QSet<QString> reached{"index.html"};
