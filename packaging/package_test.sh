@@ -22,7 +22,7 @@ deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = tresolin ] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-liberation; do
+for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
