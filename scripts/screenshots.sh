@@ -29,7 +29,11 @@ fi
 
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${app_pid:-} ${wm_pid:-} ${x_pid:-}; do kill "$pid" 2>/dev/null || true; done
+  # The program first, and wait for it: it writes its profile as it ends.
+  for pid in ${app_pid:-} ${wm_pid:-} ${x_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
