@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 
 #include "framework/clickable_label.h"
@@ -21,6 +22,13 @@ namespace tresolin {
 Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
     : QDialog(parent), help_context_(help_context) {
   setObjectName(resource_name);
+  // F1 asks for help as the dialog's help button does, wherever the focus is; a dialog without
+  // an enabled help button has none to give.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] {
+    if (QWidget* help = Item(cmd::kHelpButton); help != nullptr && help->isEnabled())
+      SendNotify(cmd::kHelpButton, tresolin::Notify::Clicked);
+  });
 }
 
 int Dialog::Execute() { return RunModal(*this); }

@@ -69,9 +69,11 @@ void Show(QWidget* parent, const QString& url) {
 
 void ShowHelpIndex(QWidget* parent) { Show(parent, "qrc:/help/index.html"); }
 
+bool HasHelpTopic(int context) { return QFile::exists(QString(":/help/topic_%1.html").arg(context)); }
+
 void ShowHelpContext(QWidget* parent, int context) {
-  QString page = QString(":/help/topic_%1.html").arg(context);
-  Show(parent, QFile::exists(page) ? "qrc" + page : QString("qrc:/help/index.html"));
+  Show(parent, HasHelpTopic(context) ? QString("qrc:/help/topic_%1.html").arg(context)
+                                     : QString("qrc:/help/index.html"));
 }
 
 void ShowHelpOnHelp(QWidget* parent) { Show(parent, "qrc:/help/hilfe_verwenden.html"); }

@@ -14,6 +14,8 @@ namespace tresolin {
 void ShowHelpIndex(QWidget* parent);
 // The topic of a dialog's help button; an unknown number shows the index.
 void ShowHelpContext(QWidget* parent, int context);
+// Whether a topic exists for the context number.
+bool HasHelpTopic(int context);
 // How to use the help viewer ("&Hilfe verwenden").
 void ShowHelpOnHelp(QWidget* parent);
 

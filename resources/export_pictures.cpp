@@ -1,6 +1,7 @@
 // Writes every picture of the program as a PNG into the folder given as the only argument:
-// <NAME>.png for bitmaps and icons, and tresolin.png (the program icon at 64 x 64) for the
-// desktop menu, and sheet.png, every picture four times enlarged side by side, for judging them.
+// <NAME>.png for bitmaps and icons, tresolin.png (the program icon at 64 x 64) and
+// hicolor/<size>x<size>/apps/tresolin.png for the desktop's menu and icon theme, and sheet.png,
+// every picture four times enlarged side by side, for judging them.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,6 +26,12 @@ int main(int argc, char** argv) {
     ok = tresolin::LoadIcon(name).pixmap(32, 32).save(dir.filePath(name + ".png")) && ok;
   ok = tresolin::LoadCursor("WEISSES_KREUZ").pixmap().save(dir.filePath("WEISSES_KREUZ.png")) && ok;
   ok = tresolin::LoadIcon("AMAIN_ICON").pixmap(64, 64).save(dir.filePath("tresolin.png")) && ok;
+  // The program icon in the sizes of the desktop's icon theme.
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString folder = QString("hicolor/%1x%1/apps").arg(size);
+    ok = dir.mkpath(folder) &&
+         tresolin::IconImage("AMAIN_ICON", size).save(dir.filePath(folder + "/tresolin.png")) && ok;
+  }
   const QStringList names = tresolin::PictureNames();
   int sheet_width = 0;
   for (const QString& name : names) sheet_width += (tresolin::PictureImage(name).width() + 2) * 4;

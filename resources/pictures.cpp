@@ -385,10 +385,11 @@ const QHash<QString, std::function<QImage()>>& Painters() {
 }
 
 // Icons: one 32 x 32 drawing each, on a transparent ground.
-QImage IconImage(const QString& name) {
-  QImage img(32, 32, QImage::Format_ARGB32);
+QImage DrawIcon(const QString& name, int size) {
+  QImage img(size, size, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
   QPainter p(&img);
+  p.scale(size / 32.0, size / 32.0);
   if (name == "AMAIN_ICON") {
     // The program: a rising price chart on a gold coin.
     p.setRenderHint(QPainter::Antialiasing);
@@ -439,8 +440,10 @@ QPixmap LoadPicture(const QString& name) {
   return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 
+QImage IconImage(const QString& name, int size) { return DrawIcon(name.toUpper(), size); }
+
 QIcon LoadIcon(const QString& name) {
-  QImage img = IconImage(name.toUpper());
+  QImage img = DrawIcon(name.toUpper(), 32);
   if (img.isNull()) return {};
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(img));

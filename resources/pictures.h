@@ -17,6 +17,9 @@ QImage PictureImage(const QString& name);
 QPixmap LoadPicture(const QString& name);
 // AMAIN_ICON, KURS_ICON, DEPOT_ICON.
 QIcon LoadIcon(const QString& name);
+// An icon drawn at size x size pixels (the drawings are made for 32 and scale as drawings, not as
+// pixels), for the desktop's icon theme.
+QImage IconImage(const QString& name, int size);
 // WEISSES_KREUZ.
 QCursor LoadCursor(const QString& name);
 

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev
   fonts-liberation xvfb xauth xdg-utils
+  dpkg-dev file
 )
 
 missing=()

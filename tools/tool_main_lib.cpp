@@ -76,6 +76,94 @@ void PrintUsage(std::ostream& os) {
   for (const ToolCommand& c : kCommonCommands) os << "  " << c.usage << '\n';
 }
 
+// What each command does, for --help and the manual page made from it. A command without an entry
+// is listed with its usage line alone.
+struct CommandSummary {
+  std::string_view name;
+  std::string_view text;
+};
+constexpr CommandSummary kSummaries[] = {
+    {"init", "Creates the data folders and the missing central files, as the program's first start does."},
+    {"securities",
+     "Lists the watched securities: NUMMER, kind (0 Aktie, 1 Investmentfonds, 2 Optionsschein, 3 Waehrung, "
+     "4 Aktien-Index), name, Kennummer, Boersenplatz, Waehrung, number of prices, first and last price date."},
+    {"add-security",
+     "Adds a watched security of kind ART (its code or name) and prints its new NUMMER. Refused (3) when the "
+     "name exists already or 10000 securities are watched."},
+    {"prices", "Lists the prices of security NUMMER: date and price, oldest first."},
+    {"store-prices",
+     "Reads lines NUMMER;PRICE;DATE (for example 3;123,45;24.03.1994) from standard input and stores them as "
+     "manual price entry does: a price replaces the one of its day, -1 deletes it. One invalid line stores "
+     "nothing. Prints the number of entries."},
+    {"series",
+     "Prints the daily series a chart of up to four securities draws: the period, minimum, maximum and "
+     "average per security, then per day the price, whether it was interpolated, and the 30-, 90- and 200-day "
+     "averages. DATE is DD.MM.YYYY; an empty DATE is open."},
+    {"charts", "Lists the saved charts: position, name, number of securities, their numbers, display mode, legend."},
+    {"depots", "Lists the portfolios: N, name, number of holdings."},
+    {"depot-add", "Adds an empty portfolio and prints its N. Refused (3) when the name exists already."},
+    {"depot-rename", "Gives portfolio N a new name."},
+    {"depot-delete",
+     "Deletes portfolio N with all its holdings; the portfolios after it move down by one number."},
+    {"depot-buy", "Adds a holding of security NUMMER to portfolio N, checked as the purchase dialog checks it."},
+    {"depot-sell",
+     "Sells STUECKZAHL units of holding INDEX of portfolio N (at most the holding's quantity) and prints the "
+     "gain, its percentage and the simple annual rate; selling everything removes the holding."},
+    {"depot-remove", "Removes holding INDEX of portfolio N."},
+    {"depot",
+     "Prints portfolio N valued at the newest prices, as its text copy to the clipboard: TAB-separated, sorted "
+     "by purchase date (0) or name (1), optionally with the holdings of one security merged."},
+    {"btx-descriptions",
+     "Lists the descriptions of captured pages: N, name, number of date and of price identifications."},
+    {"btx-read",
+     "Reads a captured text FILE with description N and prints K lines (NUMMER, date, price), F lines (NUMMER, "
+     "the unreadable text; -1 for a date) and one Z line (read prices, price errors, date errors, superfluous "
+     "descriptions). --store stores the prices above 0; --delete-file then deletes FILE."},
+    {"btx-delete", "Deletes description N; the descriptions after it move down by one number."},
+    {"delete-security",
+     "Deletes the security NAME with its prices, its places in descriptions and saved charts and its link as "
+     "a warrant's underlying. Refused (3) while a portfolio holds it."},
+    {"check", "Checks every data file without changing anything; prints one line per problem found."},
+};
+
+void PrintHelp(std::ostream& os) {
+  os << "usage: tresolin-tool [--home DIR] COMMAND ...\n"
+        "\n"
+        "The command-line companion of the Tresolin desktop program: reads and changes its data files\n"
+        "through the same code, for scripts and for checking the files.\n"
+        "\n"
+        "commands:\n";
+  auto print = [&os](const ToolCommand& c) {
+    os << "  " << c.usage << '\n';
+    for (const CommandSummary& s : kSummaries) {
+      if (s.name == c.name) os << "      " << s.text << '\n';
+    }
+  };
+  for (CommandTable table : kCommandTables) {
+    for (const ToolCommand& c : table()) print(c);
+  }
+  for (const ToolCommand& c : kCommonCommands) print(c);
+  os << "\n"
+        "data home:\n"
+        "  The folder that holds daten: DIR of --home; else TRESOLIN_HOME; else the current directory when\n"
+        "  it holds a daten folder; else $XDG_DATA_HOME/tresolin (~/.local/share/tresolin). Every command\n"
+        "  but check first finishes a change that a crash interrupted, as the program's start does.\n"
+        "\n"
+        "output:\n"
+        "  UTF-8 text, one record a line, fields separated by TAB. Prices are written with up to 12\n"
+        "  significant digits and \".\" as decimal point, dates as DD.MM.YYYY, a missing value as \"-\" or\n"
+        "  --.--.----. Texts read from captured pages may hold any byte: control characters and the\n"
+        "  backslash are written as \\xHH (two hexadecimal digits, \\x09 for TAB, \\x5C for \\). A command\n"
+        "  that fails writes nothing to standard output.\n"
+        "\n"
+        "exit status:\n"
+        "  0  done\n"
+        "  1  wrong usage or invalid input; nothing was written\n"
+        "  2  a file could not be read or written, or is damaged\n"
+        "  3  refused by a rule of the program; nothing was written\n"
+        "  4  check found problems\n";
+}
+
 }  // namespace
 
 std::string FormatReal(double value) {
@@ -123,7 +211,7 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
     return kExitUsage;
   }
   if (argv[pos] == "--help" || argv[pos] == "help") {
-    PrintUsage(out);
+    PrintHelp(out);
     return kExitOk;
   }
   const ToolCommand* command = FindCommand(argv[pos]);

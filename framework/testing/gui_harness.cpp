@@ -14,15 +14,27 @@
 
 #include "framework/application.h"
 #include "framework/beep.h"
+#include "framework/dialog.h"
+#include "framework/help.h"
 #include "framework/runtime_error.h"
 
 namespace tresolin::testing {
 namespace {
 
+// The help button and F1 of a dialog open the topic of its context number: every number a dialog
+// of the program carries must have its topic.
+void ExpectHelpTopic(QDialog& dialog) {
+  auto* d = qobject_cast<Dialog*>(&dialog);
+  if (d == nullptr || d->HelpContext() == 0 || HasHelpTopic(d->HelpContext())) return;
+  ADD_FAILURE() << "dialog " << dialog.objectName().toStdString() << " uses help context " << d->HelpContext()
+                << ", which has no help topic";
+}
+
 // Without a driver every modal dialog is unexpected.
 class RefuseAll : public ModalObserver {
  public:
   void DialogShown(QDialog& dialog) override {
+    ExpectHelpTopic(dialog);
     ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString();
     dialog.done(2);
   }
@@ -98,6 +110,7 @@ DialogDriver& DialogDriver::Expect(const QString& resource_name, Answer answer) 
 
 void DialogDriver::DialogShown(QDialog& dialog) {
   seen_.append(dialog.objectName());
+  ExpectHelpTopic(dialog);
   if (steps_.empty() || steps_.front().name != dialog.objectName()) {
     ADD_FAILURE() << "unexpected modal dialog " << dialog.objectName().toStdString()
                   << (steps_.empty() ? std::string() : ", expected " + steps_.front().name.toStdString());

@@ -97,18 +97,43 @@ TEST_F(DialogTest, MessageMapRoutesNotificationsAndUnhandledButtonsEndWithTheirC
   }
 }
 
-TEST_F(DialogTest, HelpButtonOpensTheViewerWhileTheDialogWaits) {
+TEST_F(DialogTest, HelpButtonAndF1OpenTheTopicWhileTheDialogWaits) {
   CountingDialog dialog(nullptr);
   DialogDriver driver;
-  QString page;
+  QString by_button, by_key, without_button;
   driver.Expect("ZAEHLER", [&](QDialog& d) {
     DialogDriver::Press(d, 998);
-    page = CurrentHelpPage();
+    by_button = CurrentHelpPage();
+    auto close_viewer = [&d] {
+      if (auto* viewer = d.findChild<QWidget*>("HELP_VIEWER")) viewer->close();
+    };
+    close_viewer();
+    // F1 from the edit, where the focus is while the user types.
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* edit = dialog.Control<QLineEdit>(100);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    by_key = CurrentHelpPage();
+    close_viewer();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    // With its help button greyed the dialog has no help to give.
+    dialog.EnableItem(998, false);
+    QTest::keyClick(edit, Qt::Key_F1);
+    without_button = CurrentHelpPage();
     DialogDriver::Press(d, 2);
   });
   EXPECT_EQ(dialog.Execute(), 2);
-  // No topic exists for this number yet, so the index opens.
-  EXPECT_EQ(page, "qrc:/help/index.html");
+  EXPECT_EQ(by_button, "qrc:/help/topic_300.html");
+  EXPECT_EQ(by_key, "qrc:/help/topic_300.html");
+  EXPECT_EQ(without_button, "");
+}
+
+TEST_F(DialogTest, ANumberWithoutTopicShowsTheIndex) {
+  QWidget owner;
+  ShowHelpContext(&owner, 123456);
+  EXPECT_EQ(CurrentHelpPage(), "qrc:/help/index.html");
 }
 
 TEST_F(DialogTest, ControlsFromTheResourceAreFoundByIdWithTheirLimitsAndNames) {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Makes the screenshots of the manual from the program itself, so that they show the program as it
+# is: a sample data home made with tresolin-tool, the program on a virtual screen with a window
+# manager, real key presses, and one picture of the active window per shot, written to
+# resources/manual/bilder/<name>.png.
+#
+#   bash scripts/screenshots.sh [BUILD_DIR]        (default build/default, built beforehand)
+#
+# Needs the Debian packages xvfb, openbox, xdotool and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/default}")
+program=$build/shell/tresolin
+tool=$build/tools/tresolin-tool
+out=$PWD/resources/manual/bilder
+
+missing=()
+for need in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick; do
+  command -v "${need%%:*}" >/dev/null || missing+=("${need##*:}")
+done
+if ((${#missing[@]})); then
+  echo "screenshots.sh: missing packages: ${missing[*]}" >&2
+  exit 1
+fi
+[ -x "$program" ] && [ -x "$tool" ] || {
+  echo "screenshots.sh: build $build first" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+cleanup() {
+  # The program first, and wait for it: it writes its profile as it ends.
+  for pid in ${app_pid:-} ${wm_pid:-} ${x_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The sample: three shares and an index with a year of prices (a fixed random walk, so that every
+# run draws the same pictures), and a portfolio holding two of them.
+home=$work/home
+"$tool" --home "$home" init
+for name in "Muster AG" "Beispiel Werke" "Probe Bank" "Index 30"; do
+  art=Aktie
+  [ "$name" = "Index 30" ] && art=Aktien-Index
+  "$tool" --home "$home" add-security "$art" "$name" --boersenplatz Frankfurt --waehrung DM >/dev/null
+done
+awk 'BEGIN {
+  srand(1994)
+  split("31 28 31 30 31 30 31 31 30 31 30 31", days, " ")
+  start[0] = 120; start[1] = 45; start[2] = 310; start[3] = 1800
+  for (n = 0; n < 4; n++) {
+    price = start[n]
+    weekday = 0
+    for (m = 1; m <= 12; m++) for (d = 1; d <= days[m]; d++) {
+      weekday = (weekday + 1) % 7
+      if (weekday >= 5) continue
+      price *= 1 + (rand() - 0.48) * 0.03
+      printf "%d;%.2f;%02d.%02d.1994\n", n, price, d, m
+    }
+  }
+}' | "$tool" --home "$home" store-prices >/dev/null
+"$tool" --home "$home" depot-add "Mein Depot" >/dev/null
+"$tool" --home "$home" depot-buy 0 0 118,50 100 14.02.1994
+"$tool" --home "$home" depot-buy 0 2 305 20 02.05.1994
+
+display=:$((150 + RANDOM % 40))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+unset QT_QPA_PLATFORM
+TRESOLIN_HOME=$home XDG_CONFIG_HOME=$work/config "$program" &
+app_pid=$!
+for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+main=$(xdotool getactivewindow)
+mkdir -p "$out"
+
+# shot NAME KEY...: presses the keys, then takes the active window; a shot whose keys open no new
+# window (a dialog the program does not have yet) is left out.
+shot() {
+  local name=$1
+  shift
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.7
+  done
+  local window
+  window=$(xdotool getactivewindow)
+  if [ "$name" != hauptfenster ] && [ "$window" = "$main" ]; then
+    echo "screenshots.sh: $name opened no window, left out" >&2
+    return
+  fi
+  import -window "$window" "$out/$name.png"
+  echo "$out/$name.png"
+}
+
+shot hauptfenster
+shot beobachtete_papiere ctrl+p
+shot papier_aufnehmen alt+n
+xdotool key Escape Escape Escape
+sleep 0.5
+shot kurseingabe ctrl+m
+xdotool key Escape
+sleep 0.5
+shot btx_beschreibungen ctrl+b
+xdotool key Escape
+sleep 0.5
+shot kursgrafik_festlegen alt+k n
+xdotool key Escape
+sleep 0.5
+shot gespeicherte_depots ctrl+d
+xdotool key Escape
+sleep 0.5
+shot hilfe alt+h x
