@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev
   fonts-liberation xvfb xauth xdg-utils
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

@@ -1,0 +1,41 @@
+// A real CUPS printer for printing tests: a queue of the PDF back end that writes every job as a
+// PDF file into a folder of its own, made the default destination of the test program. The
+// scheduler is started when it is not running (a fresh machine without a service manager), the
+// queue added when it is missing. The PDF files are read with poppler's tools.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace tresolin::testing {
+
+class PdfPrinter {
+ public:
+  // Sets the printer up once per test program (call before the application asks for printers).
+  // nullptr, with the reason in *why, when CUPS cannot be used here (not root and no queue).
+  static PdfPrinter* Get(QString* why);
+
+  const QString& Queue() const { return queue_; }
+  // Forgets earlier output, so that the next WaitForJob sees only the next job.
+  void Clear() const;
+  // Waits until the queue is idle and returns the PDF file it wrote since Clear ("" when none
+  // came within `ms`).
+  QString WaitForJob(int ms = 60000) const;
+  // True when nothing was printed since Clear, after giving a job time to come through.
+  bool NothingPrinted(int ms = 3000) const;
+
+ private:
+  QString queue_, out_dir_;
+};
+
+// poppler: the text of a PDF file with its layout ("\f" between pages), the value of a pdfinfo
+// field ("Pages", "Page size", "Title"), and one page as an image (also written next to
+// `png_path` for a person to look at, when it is not empty).
+QString PdfText(const QString& pdf);
+QString PdfInfo(const QString& pdf, const QString& field);
+QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path = {});
+// Runs a program, returns its standard output; "" when it failed.
+QString RunTool(const QString& program, const QStringList& args, int* exit_code = nullptr);
+
+}  // namespace tresolin::testing
