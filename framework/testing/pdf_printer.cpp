@@ -2,7 +2,18 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +125,30 @@ PdfPrinter* PdfPrinter::Get(QString* why) {
   return printer;
 }
 
+PdfPrinter* PrinterTest::printer_ = nullptr;
+QString PrinterTest::why_;
+
+void PrinterTest::SetUpTestSuite() {
+  printer_ = PdfPrinter::Get(&why_);
+  EnsureApplication();
+}
+
+void PrinterTest::SetUp() {
+  if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+  printer_->Clear();
+}
+
+NoDefaultPrinter::NoDefaultPrinter() : printer_(qgetenv("PRINTER")), lpdest_(qgetenv("LPDEST")) {
+  // A destination that does not exist is no default.
+  qputenv("PRINTER", "Tresolin_keine_Warteschlange");
+  qputenv("LPDEST", "Tresolin_keine_Warteschlange");
+}
+
+NoDefaultPrinter::~NoDefaultPrinter() {
+  qputenv("PRINTER", printer_);
+  qputenv("LPDEST", lpdest_);
+}
+
 void PdfPrinter::Clear() const {
   QDir dir(out_dir_);
   for (const QString& f : dir.entryList(QDir::Files)) dir.remove(f);
@@ -139,6 +174,36 @@ QString PdfPrinter::WaitForJob(int ms) const {
 bool PdfPrinter::NothingPrinted(int ms) const {
   QThread::msleep(static_cast<unsigned long>(ms));
   return RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty() && QDir(out_dir_).entryList(QDir::Files).isEmpty();
+}
+
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape) {
+  return [path, landscape](QDialog& d) {
+    auto* printers = d.findChild<QComboBox*>("printers");
+    ASSERT_NE(printers, nullptr);
+    printers->setFocus();
+    while (!printers->currentText().contains("PDF")) QTest::keyClick(printers, Qt::Key_Down);
+    auto* file = d.findChild<QLineEdit*>("filename");
+    file->setFocus();
+    file->selectAll();
+    QTest::keyClicks(file, path);
+    if (landscape) {
+      // The paper and orientation are in the printer's properties, a dialog of its own.
+      QTimer::singleShot(0, &d, [] {
+        ASSERT_TRUE(WaitUntil([] {
+          QWidget* w = QApplication::activeModalWidget();
+          return w != nullptr && QByteArray(w->metaObject()->className()) == "QPrintPropertiesDialog";
+        }));
+        QWidget* properties = QApplication::activeModalWidget();
+        // On the radio button's circle, where a user clicks.
+        auto* radio = properties->findChild<QRadioButton*>("landscape");
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        auto* box = properties->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      });
+      QTest::mouseClick(d.findChild<QAbstractButton*>("properties"), Qt::LeftButton);
+    }
+    QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  };
 }
 
 QString PdfText(const QString& pdf) { return RunTool("pdftotext", {"-layout", pdf, "-"}); }

@@ -4,7 +4,12 @@
 // queue added when it is missing. The PDF files are read with poppler's tools.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QByteArray>
 #include <QImage>
+
+#include "framework/testing/gui_harness.h"
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +33,30 @@ class PdfPrinter {
  private:
   QString queue_, out_dir_;
 };
+
+// Base of printing tests: the PDF printer is set up before the application starts; every test is
+// skipped (with the reason) where it cannot be, and starts with an empty output folder.
+class PrinterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  static PdfPrinter* printer_;
+  static QString why_;
+};
+
+// While alive, the program sees no default print destination at all.
+class NoDefaultPrinter {
+ public:
+  NoDefaultPrinter();
+  ~NoDefaultPrinter();
+
+ private:
+  QByteArray printer_, lpdest_;
+};
+
+// The answer to printer set-up ("PrinterSetup", Qt's print dialog) that a user gives to print
+// into the PDF file `path`, on landscape paper when asked (in the printer's properties).
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape);
 
 // poppler: the text of a PDF file with its layout ("\f" between pages), the value of a pdfinfo
 // field ("Pages", "Page size", "Title"), and one page as an image (also written next to

@@ -27,19 +27,11 @@ namespace tresolin {
 namespace {
 
 using testing::DialogDriver;
-using testing::PdfPrinter;
 
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public testing::PrinterTest {
  protected:
-  static void SetUpTestSuite() {
-    QString why;
-    printer_ = PdfPrinter::Get(&why);
-    why_ = why;
-    testing::EnsureApplication();
-  }
   void SetUp() override {
-    if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
-    printer_->Clear();
+    PrinterTest::SetUp();
     frame_.resize(400, 300);
     frame_.show();
   }
@@ -58,8 +50,6 @@ class PrintingTest : public ::testing::Test {
     return printed;
   }
 
-  static inline PdfPrinter* printer_ = nullptr;
-  static inline QString why_;
   QMainWindow frame_;
 };
 
@@ -134,43 +124,12 @@ TEST_F(PrintingTest, CancellingStopsTheJobAndNothingReachesThePrinter) {
   EXPECT_TRUE(printer_->NothingPrinted());
 }
 
-// Printer set-up: the print dialog switched to a PDF file in landscape.
-DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape) {
-  return [path, landscape](QDialog& d) {
-    auto* printers = d.findChild<QComboBox*>("printers");
-    ASSERT_NE(printers, nullptr);
-    printers->setFocus();
-    while (!printers->currentText().contains("PDF")) QTest::keyClick(printers, Qt::Key_Down);
-    auto* file = d.findChild<QLineEdit*>("filename");
-    file->setFocus();
-    file->selectAll();
-    QTest::keyClicks(file, path);
-    if (landscape) {
-      // The paper and orientation are in the printer's properties, a dialog of its own.
-      QTimer::singleShot(0, &d, [] {
-        ASSERT_TRUE(testing::WaitUntil([] {
-          QWidget* w = QApplication::activeModalWidget();
-          return w != nullptr && QByteArray(w->metaObject()->className()) == "QPrintPropertiesDialog";
-        }));
-        QWidget* properties = QApplication::activeModalWidget();
-        // On the radio button's circle, where a user clicks.
-        auto* radio = properties->findChild<QRadioButton*>("landscape");
-        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-        auto* box = properties->findChild<QDialogButtonBox*>();
-        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-      });
-      QTest::mouseClick(d.findChild<QAbstractButton*>("properties"), Qt::LeftButton);
-    }
-    QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-  };
-}
-
 TEST_F(PrintingTest, PrinterSetupChoosesAPdfFileForTheRestOfTheRunAndCancelKeepsIt) {
   QTemporaryDir dir;
   const QString path = dir.filePath("liste.pdf");
   {
     DialogDriver driver;
-    driver.Expect("PrinterSetup", ChoosePdfFile(path, true));
+    driver.Expect("PrinterSetup", testing::ChoosePdfFile(path, true));
     PrinterSetup(frame_);
   }
   EXPECT_EQ(CurrentPrinterName(frame_), path);
@@ -219,13 +178,9 @@ TEST_F(PrintingTest, PrinterSetupChoosesAPdfFileForTheRestOfTheRunAndCancelKeeps
 }
 
 TEST_F(PrintingTest, WithoutAnyDestinationThereIsNoDevice) {
-  const QByteArray saved = qgetenv("PRINTER");
-  qputenv("PRINTER", "Tresolin_keine_Warteschlange");
-  qputenv("LPDEST", "Tresolin_keine_Warteschlange");
+  testing::NoDefaultPrinter none_at_all;
   QMainWindow other;
   const bool none = !OpenPrinterDC(other).has_value();
-  qputenv("PRINTER", saved);
-  qputenv("LPDEST", saved);
   EXPECT_TRUE(none);
   EXPECT_EQ(CurrentPrinterName(other), "");
 }
