@@ -9,12 +9,14 @@
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/mdi_child.h"
+#include "framework/printing.h"
 #include "resources/main_menu.h"
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
 #include "shell/menu_help.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
+#include "watchlist/ui/print_securities.h"
 
 namespace tresolin {
 namespace {
@@ -112,10 +114,14 @@ bool MainFrame::HandleCommand(int id) {
       ShowInfo(this, *session_);
       return true;
     case cmd::kDruckerEinrichten:
+      PrinterSetup(*this);
+      return true;
+    case cmd::kPapiereDrucken:
+      PrintSecurities(*this, session_->home);
+      return true;
     case cmd::kProgrammeinstellungen:
     case cmd::kBeobachtetePapiere:
     case cmd::kNeueKursgrafik:
-    case cmd::kPapiereDrucken:
     case cmd::kBtxKurserfassung:
     case cmd::kGespeicherteDepots:
     case cmd::kGespeicherteGrafiken:
