@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev
   fonts-liberation xvfb xauth xdg-utils
   dpkg-dev file
+  libcups2-dev cups printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

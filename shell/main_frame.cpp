@@ -11,6 +11,7 @@
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/mdi_child.h"
+#include "framework/printing.h"
 #include "resources/main_menu.h"
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
@@ -19,6 +20,7 @@
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
 #include "store/ui/csv_import_dialog.h"
+#include "watchlist/ui/print_securities.h"
 
 namespace tresolin {
 namespace {
@@ -125,6 +127,12 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kInfo:
       ShowInfo(this, *session_);
       return true;
+    case cmd::kDruckerEinrichten:
+      PrinterSetup(*this);
+      return true;
+    case cmd::kPapiereDrucken:
+      PrintSecurities(*this, session_->home);
+      return true;
     case cmd::kProgrammeinstellungen:
       if (ProgramSettings(this, *session_)) ApplyChartBackground(*this);
       return true;
@@ -134,9 +142,7 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kGespeicherteGrafiken:
       OpenSavedChart(*this, ChartEnv());
       return true;
-    case cmd::kDruckerEinrichten:
     case cmd::kBeobachtetePapiere:
-    case cmd::kPapiereDrucken:
     case cmd::kGespeicherteDepots:
       // The dialogs of these commands plug in here, one entry function per slice.
       return true;

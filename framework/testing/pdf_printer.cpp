@@ -1,0 +1,231 @@
+#include "framework/testing/pdf_printer.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace tresolin::testing {
+namespace {
+
+QString ProgramName() {
+  return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
+}
+
+bool SchedulerRunning() { return RunTool("lpstat", {"-r"}).contains("scheduler is running"); }
+
+bool QueueExists(const QString& queue) {
+  int code = -1;
+  RunTool("lpstat", {"-p", queue}, &code);
+  return code == 0;
+}
+
+bool StartScheduler(QString* why) {
+  QDir().mkpath("/run/cups");
+  int code = -1;
+  RunTool("cupsd", {}, &code);
+  if (code != 0) {
+    *why = "cupsd did not start";
+    return false;
+  }
+  QDeadlineTimer deadline(15000);
+  while (!SchedulerRunning()) {
+    if (deadline.hasExpired()) {
+      *why = "cupsd started but does not answer";
+      return false;
+    }
+    QThread::msleep(100);
+  }
+  return true;
+}
+
+}  // namespace
+
+QString RunTool(const QString& program, const QStringList& args, int* exit_code) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+    if (exit_code != nullptr) *exit_code = -1;
+    return {};
+  }
+  if (exit_code != nullptr) *exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfPrinter* PdfPrinter::Get(QString* why) {
+  static PdfPrinter* printer = nullptr;
+  static QString failure;
+  static bool tried = false;
+  if (tried) {
+    *why = failure;
+    return printer;
+  }
+  tried = true;
+
+  auto fail = [why](const QString& reason) -> PdfPrinter* {
+    failure = reason;
+    *why = reason;
+    return nullptr;
+  };
+  const QString program = ProgramName();
+  const QString queue = "Tresolin_" + program;
+  const QString instance = "tresolin-" + program;
+  const QString out_dir = "/var/spool/cups-pdf/" + instance;
+  const bool root = ::geteuid() == 0;
+
+  if (!SchedulerRunning()) {
+    if (!root) return fail("the CUPS scheduler is not running and only root may start it");
+    QString reason;
+    if (!StartScheduler(&reason)) return fail(reason);
+  }
+  if (root) {
+    // The back end reads the settings of the instance named in the device URI: every job of this
+    // queue becomes a PDF file in the queue's own folder, so tests find exactly their output.
+    QDir().mkpath(out_dir);
+    QFile conf("/etc/cups/cups-pdf-" + instance + ".conf");
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return fail("cannot write " + conf.fileName());
+    conf.write(("Out " + out_dir + "\nLabel 1\nGrp root\n").toUtf8());
+    conf.close();
+    int code = -1;
+    // The renderer that turns the document into PostScript for the back end keeps the fonts as
+    // fonts, so the PDF that comes out still holds text that poppler can read.
+    RunTool("lpadmin",
+            {"-p", queue, "-E", "-v", "cups-pdf:/" + instance, "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o",
+             "pdftops-renderer-default=pdftocairo"},
+            &code);
+    if (code != 0) return fail("lpadmin could not add the queue " + queue);
+  } else if (!QueueExists(queue)) {
+    return fail("no queue " + queue + " and only root may add it");
+  }
+  // The default destination of this program, whatever the machine's default is.
+  qputenv("PRINTER", queue.toLocal8Bit());
+  qputenv("LPDEST", queue.toLocal8Bit());
+
+  printer = new PdfPrinter;
+  printer->queue_ = queue;
+  printer->out_dir_ = out_dir;
+  return printer;
+}
+
+PdfPrinter* PrinterTest::printer_ = nullptr;
+QString PrinterTest::why_;
+
+void PrinterTest::SetUpTestSuite() {
+  printer_ = PdfPrinter::Get(&why_);
+  EnsureApplication();
+}
+
+void PrinterTest::SetUp() {
+  if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+  printer_->Clear();
+}
+
+NoDefaultPrinter::NoDefaultPrinter() : printer_(qgetenv("PRINTER")), lpdest_(qgetenv("LPDEST")) {
+  // A destination that does not exist is no default.
+  qputenv("PRINTER", "Tresolin_keine_Warteschlange");
+  qputenv("LPDEST", "Tresolin_keine_Warteschlange");
+}
+
+NoDefaultPrinter::~NoDefaultPrinter() {
+  qputenv("PRINTER", printer_);
+  qputenv("LPDEST", lpdest_);
+}
+
+void PdfPrinter::Clear() const {
+  QDir dir(out_dir_);
+  for (const QString& f : dir.entryList(QDir::Files)) dir.remove(f);
+}
+
+QString PdfPrinter::WaitForJob(int ms) const {
+  QDeadlineTimer deadline(ms);
+  qint64 last_size = -1;
+  while (!deadline.hasExpired()) {
+    const bool idle = RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty();
+    const QStringList files = QDir(out_dir_).entryList({"*.pdf"}, QDir::Files, QDir::Time);
+    if (idle && !files.isEmpty()) {
+      const QString path = QDir(out_dir_).filePath(files.first());
+      const qint64 size = QFileInfo(path).size();
+      if (size > 0 && size == last_size && !PdfInfo(path, "Pages").isEmpty()) return path;
+      last_size = size;
+    }
+    QThread::msleep(200);
+  }
+  return {};
+}
+
+bool PdfPrinter::NothingPrinted(int ms) const {
+  QThread::msleep(static_cast<unsigned long>(ms));
+  return RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty() && QDir(out_dir_).entryList(QDir::Files).isEmpty();
+}
+
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape) {
+  return [path, landscape](QDialog& d) {
+    auto* printers = d.findChild<QComboBox*>("printers");
+    ASSERT_NE(printers, nullptr);
+    printers->setFocus();
+    while (!printers->currentText().contains("PDF")) QTest::keyClick(printers, Qt::Key_Down);
+    auto* file = d.findChild<QLineEdit*>("filename");
+    file->setFocus();
+    file->selectAll();
+    QTest::keyClicks(file, path);
+    if (landscape) {
+      // The paper and orientation are in the printer's properties, a dialog of its own.
+      QTimer::singleShot(0, &d, [] {
+        ASSERT_TRUE(WaitUntil([] {
+          QWidget* w = QApplication::activeModalWidget();
+          return w != nullptr && QByteArray(w->metaObject()->className()) == "QPrintPropertiesDialog";
+        }));
+        QWidget* properties = QApplication::activeModalWidget();
+        // On the radio button's circle, where a user clicks.
+        auto* radio = properties->findChild<QRadioButton*>("landscape");
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        auto* box = properties->findChild<QDialogButtonBox*>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      });
+      QTest::mouseClick(d.findChild<QAbstractButton*>("properties"), Qt::LeftButton);
+    }
+    QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  };
+}
+
+QString PdfText(const QString& pdf) { return RunTool("pdftotext", {"-layout", pdf, "-"}); }
+
+QString PdfInfo(const QString& pdf, const QString& field) {
+  const QStringList lines = RunTool("pdfinfo", {pdf}).split('\n');
+  for (const QString& line : lines)
+    if (line.startsWith(field + ":")) return line.mid(field.size() + 1).trimmed();
+  return {};
+}
+
+QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path) {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath("page");
+  RunTool("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dpi), "-png",
+                       "-singlefile", pdf, prefix});
+  QImage image(prefix + ".png");
+  if (!png_path.isEmpty() && !image.isNull()) {
+    QDir().mkpath(QFileInfo(png_path).path());
+    image.save(png_path);
+  }
+  return image;
+}
+
+}  // namespace tresolin::testing

@@ -1,0 +1,70 @@
+// A real CUPS printer for printing tests: a queue of the PDF back end that writes every job as a
+// PDF file into a folder of its own, made the default destination of the test program. The
+// scheduler is started when it is not running (a fresh machine without a service manager), the
+// queue added when it is missing. The PDF files are read with poppler's tools.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "framework/testing/gui_harness.h"
+#include <QString>
+#include <QStringList>
+
+namespace tresolin::testing {
+
+class PdfPrinter {
+ public:
+  // Sets the printer up once per test program (call before the application asks for printers).
+  // nullptr, with the reason in *why, when CUPS cannot be used here (not root and no queue).
+  static PdfPrinter* Get(QString* why);
+
+  const QString& Queue() const { return queue_; }
+  // Forgets earlier output, so that the next WaitForJob sees only the next job.
+  void Clear() const;
+  // Waits until the queue is idle and returns the PDF file it wrote since Clear ("" when none
+  // came within `ms`).
+  QString WaitForJob(int ms = 60000) const;
+  // True when nothing was printed since Clear, after giving a job time to come through.
+  bool NothingPrinted(int ms = 3000) const;
+
+ private:
+  QString queue_, out_dir_;
+};
+
+// Base of printing tests: the PDF printer is set up before the application starts; every test is
+// skipped (with the reason) where it cannot be, and starts with an empty output folder.
+class PrinterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  static PdfPrinter* printer_;
+  static QString why_;
+};
+
+// While alive, the program sees no default print destination at all.
+class NoDefaultPrinter {
+ public:
+  NoDefaultPrinter();
+  ~NoDefaultPrinter();
+
+ private:
+  QByteArray printer_, lpdest_;
+};
+
+// The answer to printer set-up ("PrinterSetup", Qt's print dialog) that a user gives to print
+// into the PDF file `path`, on landscape paper when asked (in the printer's properties).
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape);
+
+// poppler: the text of a PDF file with its layout ("\f" between pages), the value of a pdfinfo
+// field ("Pages", "Page size", "Title"), and one page as an image (also written next to
+// `png_path` for a person to look at, when it is not empty).
+QString PdfText(const QString& pdf);
+QString PdfInfo(const QString& pdf, const QString& field);
+QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path = {});
+// Runs a program, returns its standard output; "" when it failed.
+QString RunTool(const QString& program, const QStringList& args, int* exit_code = nullptr);
+
+}  // namespace tresolin::testing

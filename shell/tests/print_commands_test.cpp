@@ -1,0 +1,77 @@
+// The frame's printing commands from the menu: printer set-up ("Drucker einrichten...") keeps its
+// choice for the next printout, and "Papiere drucken..." prints the list there.
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "framework/commands.h"
+#include "framework/testing/pdf_printer.h"
+#include "shell/tests/program_fixture.h"
+#include "store/core/master_file.h"
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+
+class PrintCommandsTest : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    printer_ = testing::PdfPrinter::Get(&why_);
+    ProgramTest::SetUpTestSuite();
+  }
+  void SetUp() override {
+    if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+    printer_->Clear();
+    Start();
+  }
+  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
+  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
+    // The offscreen platform has no window manager that hands the activation back to the frame
+    // when a dialog closes.
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), popup, Qt::AltModifier);
+    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
+    QTest::keyClick(frame().Popup(popup_index), item);
+  }
+
+  static inline testing::PdfPrinter* printer_ = nullptr;
+  static inline QString why_;
+};
+
+TEST_F(PrintCommandsTest, PrinterSetupFromTheMenuSendsTheListIntoTheChosenPdfFile) {
+  CreateSecurity(program_->session->home, NewPapierRecord(PapierArt::Aktie, "Aktie Eins"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("liste.pdf");
+  {
+    DialogDriver driver;
+    driver.Expect("PrinterSetup", testing::ChoosePdfFile(path, true));
+    Choose(Qt::Key_D, 0, Qt::Key_E);  // "&Datei", "Drucker &einrichten..."
+  }
+  {
+    DialogDriver driver;
+    driver.Expect("PAPIERE_DRUCKEN", DialogDriver::PressButton(107));
+    Choose(Qt::Key_E, 1, Qt::Key_D);  // "&Erfassung", "Papiere &drucken..."
+  }
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(testing::PdfInfo(path, "Page size"), "842 x 595 pts (A4)");
+  const QString text = testing::PdfText(path);
+  EXPECT_TRUE(text.contains("Aktie Eins"));
+  EXPECT_TRUE(text.contains("Anzahl der beobachteten Papiere: 1"));
+  EXPECT_TRUE(printer_->NothingPrinted(0));
+}
+
+TEST_F(PrintCommandsTest, TheListGoesToTheDefaultPrinterWithoutSetUp) {
+  DialogDriver driver;
+  driver.Expect("PAPIERE_DRUCKEN", [](QDialog& d) {
+    DialogDriver::Press(d, 326);  // the warrants' extras do not fit on portrait paper
+    DialogDriver::Press(d, 107);
+  });
+  Choose(Qt::Key_E, 1, Qt::Key_D);
+  const QString pdf = printer_->WaitForJob();
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_TRUE(testing::PdfText(pdf).contains("Anzahl der beobachteten Papiere: 0"));
+}
+
+}  // namespace
+}  // namespace tresolin
