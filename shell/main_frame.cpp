@@ -9,6 +9,7 @@
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/mdi_child.h"
+#include "portfolios/ui/saved_depots.h"
 #include "resources/main_menu.h"
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
@@ -111,13 +112,15 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kInfo:
       ShowInfo(this, *session_);
       return true;
+    case cmd::kGespeicherteDepots:
+      OpenSavedDepot(*this, session_->home, session_->profile);
+      return true;
     case cmd::kDruckerEinrichten:
     case cmd::kProgrammeinstellungen:
     case cmd::kBeobachtetePapiere:
     case cmd::kNeueKursgrafik:
     case cmd::kPapiereDrucken:
     case cmd::kBtxKurserfassung:
-    case cmd::kGespeicherteDepots:
     case cmd::kGespeicherteGrafiken:
       // The dialogs of these commands plug in here, one entry function per slice.
       return true;

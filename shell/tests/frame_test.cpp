@@ -247,8 +247,9 @@ TEST_F(FrameTest, CommandsReachTheActiveChildFirstThenTheFrame) {
 }
 
 TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
-  // The child sees every command first, so it records what each key sends.
-  TestChild* child = AddChild(1);
+  // The child sees every command first, so it records what each key sends; it keeps them all, so
+  // that no dialog of the frame opens.
+  TestChild* child = AddChild(1, {123, 108, 106, 141, 130, 151, 153, 147, 154});
   testing::BeepCounter beeps;
   const std::pair<int, Qt::KeyboardModifiers> keys[] = {
       {Qt::Key_B, Qt::ControlModifier}, {Qt::Key_M, Qt::ControlModifier},
