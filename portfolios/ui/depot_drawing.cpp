@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 #include "framework/gdi_font.h"
 #include "store/core/text.h"
@@ -12,10 +13,22 @@ namespace {
 
 QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
+}  // namespace
+
+const GdiFont& TableFont(int height) {
+  // Measuring a font reads its tables; every paint of every window uses the same few heights.
+  static std::map<int, GdiFont> fonts;
+  auto it = fonts.find(height);
+  if (it == fonts.end()) it = fonts.emplace(height, CreateGdiFont({.face = "Arial", .height = height})).first;
+  return it->second;
+}
+
+namespace {
+
 class TableCanvas {
  public:
   TableCanvas(QPainter& p, const QRect& rect, const DepotDrawing& d) : p_(p), rect_(rect), d_(d) {
-    font_ = CreateGdiFont({.face = "Arial", .height = d.font_height});
+    font_ = TableFont(d.font_height);
     p_.setFont(font_.font);
     fm_ = std::make_unique<QFontMetricsF>(font_.font, p_.device());
   }
@@ -34,7 +47,7 @@ class TableCanvas {
   }
 
   void Title(int top, const QString& s) {
-    const GdiFont big = CreateGdiFont({.face = "Arial", .height = static_cast<int>(d_.font_height * 1.25)});
+    const GdiFont& big = TableFont(static_cast<int>(d_.font_height * 1.25));
     p_.setFont(big.font);
     p_.setPen(QColor(0, 0, 0));
     const double w = QFontMetricsF(big.font, p_.device()).horizontalAdvance(s);

@@ -41,4 +41,8 @@ inline int LineY(double t, int zeilenhoehe) { return static_cast<int>(t * zeilen
 
 void DrawDepot(QPainter& painter, const QRect& rect, const DepotDrawing& d);
 
+// The table font (Arial, normal weight) of a cell height in device pixels, with its metrics.
+struct GdiFont;
+const GdiFont& TableFont(int height);
+
 }  // namespace tresolin

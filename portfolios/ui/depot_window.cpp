@@ -75,7 +75,7 @@ DepotWindow::DepotWindow(MdiFrame& frame, const DataHome& home, Profile& profile
   setWindowIcon(LoadIcon("DEPOT_ICON"));
   setFocusPolicy(Qt::StrongFocus);
 
-  const GdiFont font = CreateGdiFont({.face = "Arial", .height = kWindowFontHeight});
+  const GdiFont& font = TableFont(kWindowFontHeight);
   zeichenbreite_ = font.metrics.ave_char_width + 0.5;
   zeilenhoehe_ = std::max(1, font.metrics.height);
 
