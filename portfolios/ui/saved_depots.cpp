@@ -193,11 +193,14 @@ void OpenSavedDepot(MdiFrame& frame, const DataHome& home, Profile& profile) {
   auto* window = new DepotWindow(frame, home, profile, n);
   QMdiSubWindow* sub = frame.AddChild(window);
   sub->setWindowIcon(window->windowIcon());
-  // A new window takes about three quarters of the area, and no more width than the table needs.
-  const QSize area = frame.MdiArea()->viewport()->size();
-  const QSize frame_extra = sub->size() - window->size();
+  // A new window takes about three quarters of the area, and no more width than the table needs,
+  // and lies wholly inside the area.
+  const QRect area = frame.MdiArea()->viewport()->rect();
+  const QSize decoration = sub->size() - window->size();
   const int table = UnitX(kDepotTableUnits + 1, window->Zeichenbreite()) + window->VerticalBar()->sizeHint().width();
-  sub->resize(std::min(area.width() * 3 / 4, table + frame_extra.width()), area.height() * 3 / 4);
+  sub->resize(std::min(area.width() * 3 / 4, table + decoration.width()), area.height() * 3 / 4);
+  sub->move(std::clamp(sub->x(), 0, std::max(0, area.width() - sub->width())),
+            std::clamp(sub->y(), 0, std::max(0, area.height() - sub->height())));
   frame.ApplyMaximiseRule(window);
   window->setFocus(Qt::OtherFocusReason);
 }
