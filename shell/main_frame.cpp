@@ -12,6 +12,7 @@
 #include "framework/help.h"
 #include "framework/mdi_child.h"
 #include "framework/printing.h"
+#include "portfolios/ui/saved_depots.h"
 #include "resources/main_menu.h"
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
@@ -127,6 +128,9 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kInfo:
       ShowInfo(this, *session_);
       return true;
+    case cmd::kGespeicherteDepots:
+      OpenSavedDepot(*this, session_->home, session_->profile);
+      return true;
     case cmd::kDruckerEinrichten:
       PrinterSetup(*this);
       return true;
@@ -143,7 +147,6 @@ bool MainFrame::HandleCommand(int id) {
       OpenSavedChart(*this, ChartEnv());
       return true;
     case cmd::kBeobachtetePapiere:
-    case cmd::kGespeicherteDepots:
       // The dialogs of these commands plug in here, one entry function per slice.
       return true;
     default:

@@ -87,7 +87,8 @@ DepotWindowSettings ReadDepotWindowSettings(Profile& p) {
     return s;
   }
   s.sortierung = sortierung;
-  s.zusammenfassen = ReadIntOrWriteDefault(p, "DEPOTFENSTER", "zusammenfassen", kImpossible, 0) == 1;
+  // Any number but 0 merges, as a hand-edited profile may say.
+  s.zusammenfassen = ReadIntOrWriteDefault(p, "DEPOTFENSTER", "zusammenfassen", kImpossible, 0) != 0;
   return s;
 }
 

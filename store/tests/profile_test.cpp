@@ -75,5 +75,12 @@ TEST_F(ProfileTest, GroupsWrittenTogether) {
   EXPECT_EQ(ReadBtxPath(p), "/home/anna/btx");
 }
 
+TEST_F(ProfileTest, AnyNumberButZeroMergesPortfolioLines) {
+  for (const char* value : {"1", "2", "-1"}) {
+    t.Write("config/tresolin/tresolin.INI", std::string("[DEPOTFENSTER]\nsortierung=0\nzusammenfassen=") + value + "\n");
+    EXPECT_TRUE(ReadDepotWindowSettings(p).zusammenfassen) << value;
+  }
+}
+
 }  // namespace
 }  // namespace tresolin
