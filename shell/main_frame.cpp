@@ -15,6 +15,8 @@
 #include "shell/menu_help.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
+#include "store/ui/price_entry_dialog.h"
+#include "watchlist/ui/watchlist_dialog.h"
 
 namespace tresolin {
 namespace {
@@ -97,7 +99,10 @@ bool MainFrame::HandleCommand(int id) {
         Beep();
         return true;
       }
-      // The price grid plugs in here.
+      RunPriceEntry(*this, session_->home);
+      return true;
+    case cmd::kBeobachtetePapiere:
+      OpenWatchlist(*this, session_->home);
       return true;
     case cmd::kHilfeIndex:
       ShowHelpIndex(this);
@@ -113,7 +118,6 @@ bool MainFrame::HandleCommand(int id) {
       return true;
     case cmd::kDruckerEinrichten:
     case cmd::kProgrammeinstellungen:
-    case cmd::kBeobachtetePapiere:
     case cmd::kNeueKursgrafik:
     case cmd::kPapiereDrucken:
     case cmd::kBtxKurserfassung:
