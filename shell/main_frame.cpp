@@ -3,10 +3,10 @@
 #include <QCursor>
 #include <QEvent>
 
+#include "btx/ui/btx_capture.h"
 #include "charts/ui/chart_commands.h"
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
-#include "btx/ui/btx_capture.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/help.h"
@@ -21,7 +21,10 @@
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
 #include "store/ui/csv_import_dialog.h"
+#include "store/ui/price_entry_dialog.h"
+#include "store/ui/security_dialogs.h"
 #include "watchlist/ui/print_securities.h"
+#include "watchlist/ui/watchlist_dialog.h"
 
 namespace tresolin {
 namespace {
@@ -104,13 +107,15 @@ bool MainFrame::HandleCommand(int id) {
         Beep();
         return true;
       }
-      // The price grid plugs in here.
+      RunPriceEntry(*this, session_->home);
+      return true;
+    case cmd::kBeobachtetePapiere:
+      OpenWatchlist(*this, session_->home);
       return true;
     case cmd::kBtxKurserfassung:
-      // The security entry dialogs for a price line of a security not yet watched come from the
-      // security store's dialogs (ChooseKind, NewSecurity); without them the editor's "&Neu"
-      // creates nothing and asks for the name again.
-      RunBtxCapture(this, session_->home, session_->profile, SecurityDialogs{});
+      // The description editor opens the security entry dialogs for a price line of a security
+      // that is not watched yet.
+      RunBtxCapture(this, session_->home, session_->profile, SecurityDialogs{&ChooseKind, &NewSecurity});
       SecuritiesChanged();
       return true;
     case cmd::kCsvImport:
@@ -146,9 +151,6 @@ bool MainFrame::HandleCommand(int id) {
     case cmd::kGespeicherteGrafiken:
       OpenSavedChart(*this, ChartEnv());
       return true;
-    case cmd::kBeobachtetePapiere:
-      // The dialogs of these commands plug in here, one entry function per slice.
-      return true;
     default:
       return MdiFrame::HandleCommand(id);
   }
@@ -161,7 +163,8 @@ ChartEnvironment MainFrame::ChartEnv() const {
 bool MainFrame::event(QEvent* event) {
   // A chart window asks for its settings to be changed; the window is re-created.
   if (event->type() == ChartSettingsEvent::kType) {
-    if (KursWindow* window = static_cast<ChartSettingsEvent*>(event)->Window()) ChangeChart(*this, ChartEnv(), *window);
+    if (KursWindow* window = static_cast<ChartSettingsEvent*>(event)->Window())
+      ChangeChart(*this, ChartEnv(), *window);
     return true;
   }
   return MdiFrame::event(event);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store/core/datum.h"
 #include "store/core/master_file.h"
@@ -36,16 +37,16 @@ int RunInit(ToolContext& ctx) {
 
 int RunSecurities(ToolContext& ctx) {
   ExpectArgCount(ctx, 0);
-  for (const PapierRecord& r : ReadAllSecurities(ctx.home)) {
-    const std::uint32_t count = PriceCount(ctx.home, r.Nummer);
-    std::optional<KursRecord> first, last;
-    if (count > 0) {
-      first = FirstPrice(ctx.home, r.Nummer);
-      last = LastPrice(ctx.home, r.Nummer);
-    }
+  const std::vector<PapierRecord> records = ReadAllSecurities(ctx.home);
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(records.size());
+  for (const PapierRecord& r : records) numbers.push_back(r.Nummer);
+  const std::vector<PriceRange> ranges = ReadPriceRanges(ctx.home, numbers);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const PapierRecord& r = records[i];
     ctx.out << r.Nummer << '\t' << int{r.Art} << '\t' << ToUtf8(r.Name) << '\t' << ToUtf8(r.Kennummer) << '\t'
-            << ToUtf8(r.Boersenplatz) << '\t' << ToUtf8(r.Waehrung) << '\t' << count << '\t'
-            << DateOrNone(first) << '\t' << DateOrNone(last) << '\n';
+            << ToUtf8(r.Boersenplatz) << '\t' << ToUtf8(r.Waehrung) << '\t' << ranges[i].count << '\t'
+            << DateOrNone(ranges[i].first) << '\t' << DateOrNone(ranges[i].last) << '\n';
   }
   return kExitOk;
 }

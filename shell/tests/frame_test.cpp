@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -51,8 +52,10 @@ class TestChild : public MdiChild {
   }
   bool CanClose() override { return may_close; }
   bool IsMouseBusy(QPoint) const override { return mouse_busy; }
+  bool ShowsSecurity(std::int32_t nummer) const override { return nummer == shows; }
 
   QList<int> received;
+  std::int32_t shows = -1;
   bool may_close = true;
   bool mouse_busy = false;
 
@@ -217,6 +220,48 @@ TEST_F(FrameTest, ManualPriceEntryWithoutSecuritiesOnlyBeeps) {
   EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
 }
 
+TEST_F(FrameTest, SecuritiesComeAndGoThroughTheListAndManualPriceEntryFollows) {
+  TestChild* chart = AddChild(1);
+  chart->shows = 0;
+  DialogDriver driver;
+  driver.Expect("BEOBACHTETE_PAPIERE", [](QDialog& d) {
+    DialogDriver::Press(d, 101);  // "&Neu"
+    DialogDriver::Press(d, 1);
+  });
+  driver.Expect("PAPIERAUFNAHME_ART", DialogDriver::PressButton(1));
+  driver.Expect("PAPIERAUFNAHME_AKTIE", DialogDriver::TypeAndPress(102, "Alpha", 1));
+  Key(Qt::Key_P);
+  EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+
+  driver.Expect("KURSEINGABE", [](QDialog& d) {
+    DialogDriver::SetText(d, 401, "12,5");
+    DialogDriver::Press(d, 1);
+  });
+  Click(3);
+  EXPECT_EQ(home_.Read("daten/kurse/kurs0").size(), 12u);
+
+  // An open chart window that shows the security keeps it; once closed, it may go.
+  auto delete_alpha = [](QDialog& d) {
+    auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, 110));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    DialogDriver::Press(d, 102);  // "&Löschen"
+    DialogDriver::Press(d, 1);
+  };
+  driver.Expect("BEOBACHTETE_PAPIERE", delete_alpha);
+  driver.Expect("BEOPA_LOESCHEN", DialogDriver::PressButton(1));
+  driver.Expect("BEOPA_LOESCHEN_INKURSGRAFIK", DialogDriver::PressButton(1));
+  Key(Qt::Key_P);
+  EXPECT_TRUE(home_.Exists("daten/kurse/kurs0"));
+  chart->close();
+  testing::ProcessEvents();
+  driver.Expect("BEOBACHTETE_PAPIERE", delete_alpha);
+  driver.Expect("BEOPA_LOESCHEN", DialogDriver::PressButton(1));
+  Key(Qt::Key_P);
+  EXPECT_FALSE(home_.Exists("daten/kurse/kurs0"));
+  EXPECT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+}
+
 TEST_F(FrameTest, CommandsReachTheActiveChildFirstThenTheFrame) {
   TestChild* a = AddChild(201, {cmd::kDepotKauf, cmd::kDepotAktualisieren, cmd::kBeobachtetePapiere});
   EXPECT_TRUE(frame().IsMenuItemEnabled(cmd::kDepotKauf));
@@ -259,6 +304,8 @@ TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
       {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
       {Qt::Key_F5, Qt::NoModifier},     {Qt::Key_F1, Qt::NoModifier},  // no accelerator
   };
+  DialogDriver driver;  // Ctrl+P reaches the frame, which opens the list of securities
+  driver.Expect("BEOBACHTETE_PAPIERE", DialogDriver::PressButton(cmd::kOk));
   for (const auto& [key, mods] : keys) Key(key, mods);
   EXPECT_EQ(child->received, sent);
 }

@@ -31,6 +31,8 @@ constexpr std::size_t kBtxNameRecordSize = 41;
 }  // namespace
 
 fs::path DataHome::Resolve(std::string_view relative) const {
+  // Nearly always the canonical spelling exists; one look settles it.
+  if (fs::path exact = root_ / fs::path(relative); fs_->Stat(exact).exists) return exact;
   fs::path current = root_;
   bool exists = true;  // once a component is missing, the rest keep their canonical spelling
   std::size_t start = 0;
@@ -59,6 +61,28 @@ fs::path DataHome::Resolve(std::string_view relative) const {
     current = exact;
   }
   return current;
+}
+
+namespace {
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+}  // namespace
+
+ResolvedFolder::ResolvedFolder(const DataHome& home, std::string_view folder) : dir_(home.Resolve(folder)) {
+  if (!home.fs().Stat(dir_).is_directory) return;
+  for (std::string& name : home.fs().ListDirectory(dir_)) {
+    by_lower_.emplace(LowerAscii(name), name);
+    exact_.insert(std::move(name));
+  }
+}
+
+fs::path ResolvedFolder::File(const std::string& name) const {
+  if (exact_.count(name) != 0) return dir_ / name;
+  if (auto it = by_lower_.find(LowerAscii(name)); it != by_lower_.end()) return dir_ / it->second;
+  return dir_ / name;
 }
 
 namespace files {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "store/core/file_system.h"
 
@@ -26,6 +28,21 @@ class DataHome {
  private:
   std::filesystem::path root_;
   FileSystem* fs_;
+};
+
+// The files of one data folder, listed once, for an operation that opens many files of it (every
+// price file): a name is then found without asking the file system again.
+class ResolvedFolder {
+ public:
+  ResolvedFolder(const DataHome& home, std::string_view folder);  // "daten/kurse"
+  // The path of the file with this canonical name, in the letter case it has on disk; the
+  // canonical path when the folder did not list it.
+  std::filesystem::path File(const std::string& name) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::unordered_set<std::string> exact_;
+  std::unordered_map<std::string, std::string> by_lower_;
 };
 
 namespace files {

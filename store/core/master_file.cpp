@@ -45,6 +45,15 @@ std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
   return ReadAllRecords<PapierRecord>(home, files::kPapiereDat, PapierRecord::kSize, DecodePapierRecord);
 }
 
+std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
+  Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  std::vector<NamedSecurity> out;
+  out.reserve(b.size() / PapierRecord::kSize);
+  for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize)
+    out.push_back({NumName(b.data() + off), ByteReader(b.data() + off + 26, 4).I32()});
+  return out;
+}
+
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name) {
   Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
   for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize) {
@@ -69,6 +78,14 @@ std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std
     if (NumName(b.data() + off) == name) return static_cast<std::int32_t>(off / kNumRecordSize);
   }
   return std::nullopt;
+}
+
+std::vector<std::string> NumberedSecurityNames(const DataHome& home) {
+  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  std::vector<std::string> names;
+  for (std::size_t off = 0; off < b.size(); off += kNumRecordSize)
+    if (b[off] != 0) names.push_back(NumName(b.data() + off));
+  return names;
 }
 
 std::int32_t AllocateNummer(const DataHome& home) {

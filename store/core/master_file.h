@@ -23,9 +23,17 @@ struct FoundSecurity {
 std::uint32_t CountSecurities(const DataHome& home);
 PapierRecord ReadSecurity(const DataHome& home, std::uint32_t index);
 std::vector<PapierRecord> ReadAllSecurities(const DataHome& home);
+// Name and number of every security in record order, without decoding the rest of the records.
+struct NamedSecurity {
+  std::string Name;
+  std::int32_t Nummer = 0;
+};
+std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
 std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name);
+// Every name entered in papiere.num, in number order; free numbers are left out.
+std::vector<std::string> NumberedSecurityNames(const DataHome& home);
 std::int32_t AllocateNummer(const DataHome& home);
 std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record);
 void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierRecord& record);

@@ -105,7 +105,54 @@ std::optional<KursRecord> EndPrice(const DataHome& home, int nummer, bool first)
   h.ReadAt(first ? 0 : size - kRec, rec, kRec);
   return DecodeKursRecord(rec);
 }
+
+PriceRange RangeOf(const std::filesystem::path& path, FileSystem& fs) {
+  ReadHandle h(fs, path);
+  const std::uint64_t size = h.Size();
+  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
+  PriceRange range;
+  range.count = static_cast<std::uint32_t>(size / kRec);
+  if (size == 0) return range;
+  std::uint8_t rec[kRec];
+  h.ReadAt(0, rec, kRec);
+  range.first = DecodeKursRecord(rec);
+  if (size > kRec) h.ReadAt(size - kRec, rec, kRec);
+  range.last = DecodeKursRecord(rec);
+  return range;
+}
 }  // namespace
+
+PriceRange ReadPriceRange(const DataHome& home, int nummer) {
+  return RangeOf(home.Resolve(PriceFileName(nummer)), home.fs());
+}
+
+std::vector<PriceRange> ReadPriceRanges(const DataHome& home, std::span<const std::int32_t> numbers) {
+  const ResolvedFolder kurse(home, files::kKurseDir);
+  std::vector<PriceRange> ranges;
+  ranges.reserve(numbers.size());
+  for (std::int32_t n : numbers) ranges.push_back(RangeOf(kurse.File("kurs" + std::to_string(n)), home.fs()));
+  return ranges;
+}
+
+std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std::span<const std::int32_t> numbers) {
+  const ResolvedFolder kurse(home, files::kKurseDir);
+  std::vector<std::optional<KursRecord>> firsts;
+  firsts.reserve(numbers.size());
+  for (std::int32_t n : numbers) {
+    const std::filesystem::path path = kurse.File("kurs" + std::to_string(n));
+    ReadHandle h(home.fs(), path);
+    const std::uint64_t size = h.Size();
+    if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
+    if (size == 0) {
+      firsts.emplace_back();
+      continue;
+    }
+    std::uint8_t rec[kRec];
+    h.ReadAt(0, rec, kRec);
+    firsts.push_back(DecodeKursRecord(rec));
+  }
+  return firsts;
+}
 
 std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, true); }
 

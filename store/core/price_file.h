@@ -43,6 +43,18 @@ KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index);
 std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer);
 std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer);  // none for an empty file
 std::optional<KursRecord> LastPrice(const DataHome& home, int nummer);
+// Count, first and last price of a price file, read with one open.
+struct PriceRange {
+  std::uint32_t count = 0;
+  std::optional<KursRecord> first, last;  // none for an empty file
+};
+PriceRange ReadPriceRange(const DataHome& home, int nummer);
+// The same for many securities; the price folder is listed once, so each file is opened once and
+// nothing else is asked of the file system.
+std::vector<PriceRange> ReadPriceRanges(const DataHome& home, std::span<const std::int32_t> numbers);
+// The first record of each price file (none for an empty one), the price folder listed once.
+std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std::span<const std::int32_t> numbers);
+
 // Binary search for exactly that date.
 std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum);
 

@@ -1,5 +1,8 @@
 #include "store/testing/temp_home.h"
 
+#include "store/core/master_file.h"
+#include "store/core/papier_record.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -51,5 +54,21 @@ void TempHome::Write(std::string_view relative, std::string_view bytes) const {
 }
 
 bool TempHome::Exists(std::string_view relative) const { return fs::exists(root_ / std::string(relative)); }
+
+void TempHome::WriteSecurities(int count, const std::function<std::string(int)>& name) const {
+  std::string dat, num;
+  for (int n = 0; n < count; ++n) {
+    PapierRecord r = NewPapierRecord(PapierArt::Aktie, name(n));
+    r.Nummer = n;
+    std::string rec(PapierRecord::kSize, '\0');
+    EncodePapierRecord(r, reinterpret_cast<std::uint8_t*>(rec.data()));
+    dat += rec;
+    std::string entry = r.Name;
+    entry.resize(kNumRecordSize, '\0');
+    num += entry;
+  }
+  Write("daten/kurse/papiere.dat", dat);
+  Write("daten/kurse/papiere.num", num);
+}
 
 }  // namespace tresolin::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class TempHome {
   std::string Read(std::string_view relative) const;
   void Write(std::string_view relative, std::string_view bytes) const;
   bool Exists(std::string_view relative) const;
+  // Writes papiere.dat and papiere.num with `count` stocks numbered from 0, named by `name`
+  // (price files are the caller's).
+  void WriteSecurities(int count, const std::function<std::string(int)>& name) const;
 
  private:
   std::filesystem::path root_;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "store/core/data_home.h"
 #include "watchlist/core/security_dependents.h"
@@ -24,5 +26,9 @@ class FileDependents : public SecurityDependents {
   const DataHome& home_;
   std::function<bool(std::int32_t)> shown_;
 };
+
+// The names of the portfolios that hold the security, in number order (for telling the user why
+// it cannot be deleted).
+std::vector<std::string> PortfoliosHolding(const DataHome& home, std::int32_t nummer);
 
 }  // namespace tresolin

@@ -1,0 +1,143 @@
+// The securities on screen at 10,000 securities of 250 prices each, side by side with plain reads
+// of the same files in the same run.
+//   PriceEntryOpen       - the dialog KURSEINGABE built: names, the first record of every price
+//                          file, the first page of rows
+//   PlainFirstRecords    - open, pread of the first 12 bytes, close of every price file
+//   PriceRanges          - count, first and last price of every security (the list's detail
+//                          fields, tresolin-tool securities)
+//   PriceRangesByName    - the same through one lookup of the file name per read, as before
+//   PlainRanges          - open, fstat, two preads, close of every price file
+//   WatchlistFill        - the dialog BEOBACHTETE_PAPIERE built with 10,000 names in alphabetical
+//                          order
+//   PlainMasterRead      - papiere.dat read whole
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <vector>
+
+#include "framework/mdi_frame.h"
+#include "store/core/master_file.h"
+#include "store/core/price_file.h"
+#include "store/testing/temp_home.h"
+#include "store/ui/price_entry_dialog.h"
+#include "watchlist/ui/watchlist_dialog.h"
+
+namespace {
+
+using namespace tresolin;
+
+constexpr int kSecurities = 10000;
+constexpr int kPricesPerFile = 250;
+
+struct Fixture {
+  testing::TempHome home;
+  std::vector<std::int32_t> numbers;
+  std::vector<std::string> paths;
+  Fixture() {
+    home.WriteSecurities(kSecurities, [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
+    for (int n = 0; n < kSecurities; ++n) {
+      std::string prices(kPricesPerFile * KursRecord::kSize, '\0');
+      Datum d{1, 1, 1993};
+      for (int i = 0; i < kPricesPerFile; ++i, d = NextDay(d))
+        EncodeKursRecord({50.0 + i * 0.01, d}, reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
+      home.Write(PriceFileName(n), prices);
+      numbers.push_back(n);
+      paths.push_back((home.root() / PriceFileName(n)).string());
+    }
+  }
+};
+
+Fixture& Get() {
+  static Fixture f;
+  return f;
+}
+
+void BM_PriceEntryOpen(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) {
+    PriceEntryDialog dialog(nullptr, f.home.home());
+    benchmark::DoNotOptimize(dialog.RangeStart());
+  }
+}
+
+void BM_PlainFirstRecords(benchmark::State& state) {
+  Fixture& f = Get();
+  unsigned char buf[12];
+  for (auto _ : state) {
+    for (const std::string& p : f.paths) {
+      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+      benchmark::DoNotOptimize(::pread(fd, buf, sizeof buf, 0));
+      ::close(fd);
+    }
+  }
+}
+
+void BM_PriceRanges(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPriceRanges(f.home.home(), f.numbers));
+}
+
+void BM_PriceRangesByName(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state)
+    for (std::int32_t n : f.numbers) benchmark::DoNotOptimize(ReadPriceRange(f.home.home(), n));
+}
+
+void BM_PlainRanges(benchmark::State& state) {
+  Fixture& f = Get();
+  unsigned char first[12], last[12];
+  for (auto _ : state) {
+    for (const std::string& p : f.paths) {
+      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st {};
+      ::fstat(fd, &st);
+      benchmark::DoNotOptimize(::pread(fd, first, sizeof first, 0));
+      benchmark::DoNotOptimize(::pread(fd, last, sizeof last, st.st_size - 12));
+      ::close(fd);
+    }
+  }
+}
+
+void BM_WatchlistFill(benchmark::State& state) {
+  Fixture& f = Get();
+  MdiFrame frame("Tresolin");
+  for (auto _ : state) {
+    WatchlistDialog dialog(frame, f.home.home());
+    benchmark::DoNotOptimize(&dialog);
+  }
+}
+
+void BM_PlainMasterRead(benchmark::State& state) {
+  Fixture& f = Get();
+  const std::string path = (f.home.root() / "daten/kurse/papiere.dat").string();
+  std::vector<unsigned char> buf(static_cast<std::size_t>(kSecurities) * PapierRecord::kSize);
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    ::fstat(fd, &st);
+    benchmark::DoNotOptimize(::pread(fd, buf.data(), static_cast<std::size_t>(st.st_size), 0));
+    ::close(fd);
+  }
+}
+
+BENCHMARK(BM_PriceEntryOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFirstRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

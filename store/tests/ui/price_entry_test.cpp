@@ -1,0 +1,212 @@
+// Manual price entry driven by keyboard, scroll bars and buttons, with the price files checked
+// afterwards.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "framework/commands.h"
+#include "framework/testing/gui_harness.h"
+#include "store/core/master_file.h"
+#include "store/core/price_file.h"
+#include "store/testing/temp_home.h"
+#include "store/ui/price_entry_dialog.h"
+
+namespace tresolin {
+namespace {
+
+using testing::DialogDriver;
+using D = PriceEntryDialog;
+
+class PriceEntryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureApplication(); }
+  void SetUp() override { EnsureCentralFiles(home()); }
+  DataHome& home() { return temp_.home(); }
+  void AddSecurities(std::vector<std::string> names) {
+    for (const std::string& n : names) CreateSecurity(home(), NewPapierRecord(PapierArt::Aktie, n));
+  }
+  void Store(std::int16_t nummer, double kurs, Datum d) {
+    const PriceEntry e{nummer, kurs, d};
+    StorePrices(home(), std::span(&e, 1));
+  }
+  // Runs the dialog; `steps` acts on it as a user and ends it.
+  int Run(std::function<void(D&)> steps) {
+    DialogDriver driver;
+    driver.Expect("KURSEINGABE", [&](QDialog& d) { steps(static_cast<D&>(d)); });
+    D dialog(nullptr, home());
+    return dialog.Execute();
+  }
+  static QLineEdit* Cell(D& d, int row) { return d.Control<QLineEdit>(D::kFirstEdit + row); }
+  static QString Reference(D& d, int row) { return d.ItemText(D::kFirstReference + row); }
+  static void Key(D& d, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  }
+  static void Type(D& d, int row, const QString& text) {
+    Cell(d, row)->setFocus();
+    Cell(d, row)->selectAll();
+    QTest::keyClick(Cell(d, row), Qt::Key_Delete);
+    QTest::keyClicks(Cell(d, row), text);
+  }
+
+  const Datum today_ = Today();
+  const Datum yesterday_ = PreviousDay(Today());
+  testing::TempHome temp_;
+};
+
+TEST_F(PriceEntryTest, OpensOnTodayWithTheSecuritiesInFileOrderAndStoresWithOk) {
+  AddSecurities({"Gamma", "Alpha", "Beta"});
+  Store(2, 7.0, yesterday_);
+  testing::BeepCounter beeps;
+  EXPECT_EQ(Run([&](D& d) {
+              EXPECT_EQ(d.windowTitle(), "Kurse eingeben / ändern");
+              EXPECT_EQ(d.ItemText(D::kCurrentHeader).toStdString(), FormatDatum(today_));
+              EXPECT_EQ(d.ItemText(D::kPreviousHeader).toStdString(), FormatDatum(yesterday_));
+              EXPECT_EQ(d.RowName(0), "Gamma");
+              EXPECT_EQ(d.RowName(2), "Beta");
+              EXPECT_EQ(d.RowName(3), "");
+              EXPECT_TRUE(Cell(d, 2)->isVisible());
+              EXPECT_FALSE(Cell(d, 3)->isVisible());
+              EXPECT_EQ(Reference(d, 2), "    7.00");
+              EXPECT_EQ(Reference(d, 0), "----------");
+              EXPECT_EQ(d.focusWidget(), Cell(d, 0));
+              EXPECT_TRUE(d.IsChecked(D::kEingabereihenfolge));
+              Key(d, Qt::Key_PageDown);  // three securities: nothing to page
+              EXPECT_EQ(d.RowName(0), "Gamma");
+              Type(d, 0, "12,5");
+              Type(d, 2, "8");
+              DialogDriver::Press(d, cmd::kOk);
+            }),
+            cmd::kOk);
+  EXPECT_EQ(ReadAllPrices(home(), 0), (std::vector<KursRecord>{{12.5, today_}}));
+  EXPECT_EQ(ReadAllPrices(home(), 2), (std::vector<KursRecord>{{7.0, yesterday_}, {8.0, today_}}));
+  EXPECT_EQ(temp_.Read("daten/kurse/kurs1"), "");
+  EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(PriceEntryTest, TypedPricesShowAfterScrollingAndCancelWritesNothing) {
+  AddSecurities({"Alpha"});
+  Store(0, 5.0, yesterday_);
+  const std::string before = temp_.Read("daten/kurse/kurs0");
+  EXPECT_EQ(Run([&](D& d) {
+              Type(d, 0, "6");
+              Key(d, Qt::Key_Left, Qt::ControlModifier);  // to yesterday
+              EXPECT_EQ(d.CurrentDay(), yesterday_);
+              EXPECT_EQ(Cell(d, 0)->text(), "    5.00");
+              Key(d, Qt::Key_Right, Qt::ControlModifier);
+              EXPECT_EQ(Cell(d, 0)->text(), "    6.00");
+              EXPECT_EQ(Reference(d, 0), "    5.00");
+              // Emptying yesterday's cell deletes its price, and today's reference follows.
+              Key(d, Qt::Key_Left, Qt::ControlModifier);
+              Type(d, 0, "");
+              Key(d, Qt::Key_Right, Qt::ControlModifier);
+              EXPECT_EQ(Reference(d, 0), "----------");
+              EXPECT_EQ(d.Pending().size(), 2u);
+              DialogDriver::Press(d, cmd::kCancel);
+            }),
+            cmd::kCancel);
+  EXPECT_EQ(temp_.Read("daten/kurse/kurs0"), before);
+
+  Run([&](D& d) {
+    Key(d, Qt::Key_Left, Qt::ControlModifier);
+    Type(d, 0, "");
+    Key(d, Qt::Key_Right, Qt::ControlModifier);
+    Type(d, 0, "6");
+    DialogDriver::Press(d, cmd::kOk);
+  });
+  EXPECT_EQ(ReadAllPrices(home(), 0), (std::vector<KursRecord>{{6.0, today_}}));
+}
+
+TEST_F(PriceEntryTest, AWrongPriceBeepsSelectsItAndStopsScrollingAndOk) {
+  AddSecurities({"Alpha", "Beta"});
+  testing::BeepCounter beeps;
+  EXPECT_EQ(Run([&](D& d) {
+              Type(d, 0, "7");
+              Type(d, 1, "1.2.3");
+              Cell(d, 0)->setFocus();
+              Key(d, Qt::Key_Left, Qt::ControlModifier);
+              EXPECT_EQ(beeps.count(), 1);
+              EXPECT_EQ(d.CurrentDay(), today_);
+              EXPECT_EQ(d.Control<QScrollBar>(D::kHScroll)->value(), d.Control<QScrollBar>(D::kHScroll)->maximum());
+              EXPECT_EQ(d.focusWidget(), Cell(d, 1));
+              EXPECT_EQ(Cell(d, 1)->selectedText(), "1.2.3");
+              // The row before the wrong one was taken over.
+              ASSERT_EQ(d.Pending().size(), 1u);
+              EXPECT_EQ(d.Pending()[0].Kurs, 7.0);
+              DialogDriver::Press(d, cmd::kOk);
+              EXPECT_EQ(beeps.count(), 2);
+              EXPECT_TRUE(d.isVisible());
+              DialogDriver::Press(d, cmd::kCancel);
+            }),
+            cmd::kCancel);
+  EXPECT_EQ(temp_.Read("daten/kurse/kurs0"), "");
+}
+
+TEST_F(PriceEntryTest, DatumJumpsExtendsTheRangeBackwardsAndRefusesTheFuture) {
+  AddSecurities({"Alpha"});
+  Store(0, 3.0, Datum{24, 3, 1994});
+  testing::BeepCounter beeps;
+  Run([&](D& d) {
+    EXPECT_EQ(d.RangeStart(), (Datum{24, 3, 1994}));
+    DialogDriver driver;
+    driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, QString::fromStdString(FormatDatum(NextDay(today_))), 1));
+    driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "25.03.1994", 1));
+    driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "01.01.1990", 1));
+    DialogDriver::Press(d, D::kDatum);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(d.CurrentDay(), today_);
+    DialogDriver::Press(d, D::kDatum);
+    EXPECT_EQ(d.CurrentDay(), (Datum{25, 3, 1994}));
+    EXPECT_EQ(d.ItemText(D::kPreviousHeader), "24.03.1994");
+    EXPECT_EQ(Reference(d, 0), "    3.00");
+    DialogDriver::Press(d, D::kDatum);
+    auto* bar = d.Control<QScrollBar>(D::kHScroll);
+    EXPECT_EQ(d.RangeStart(), (Datum{1, 1, 1990}));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->maximum(), DaysBetween(Datum{1, 1, 1990}, today_));
+    Cell(d, 0)->setFocus();
+    Key(d, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.CurrentDay(), (Datum{11, 1, 1990}));
+    DialogDriver::Press(d, cmd::kCancel);
+  });
+}
+
+TEST_F(PriceEntryTest, RowsScrollByKeyboardAndSortAlphabeticallyWithCaseAsLetters) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) names.push_back("P" + std::to_string(100 + i));
+  names.push_back("beta");
+  names.push_back("Alpha");
+  names.push_back("BETA");
+  AddSecurities(names);
+  Run([&](D& d) {
+    auto* bar = d.Control<QScrollBar>(D::kVScroll);
+    EXPECT_EQ(bar->maximum(), 21 - 15);
+    Cell(d, 14)->setFocus();
+    Type(d, 14, "9");
+    Key(d, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(d.RowName(0), "P101");
+    EXPECT_EQ(d.focusWidget(), Cell(d, 14));
+    Key(d, Qt::Key_Up);
+    EXPECT_EQ(d.focusWidget(), Cell(d, 13));
+    EXPECT_EQ(Cell(d, 13)->text(), "    9.00");  // P114, typed before the scroll
+    Key(d, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), 6);
+    EXPECT_EQ(d.RowName(14), "BETA");
+
+    DialogDriver::Press(d, D::kAlphabetisch);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(d.RowName(0), "Alpha");
+    EXPECT_EQ(d.RowName(1), "beta");
+    EXPECT_EQ(d.RowName(2), "BETA");
+    EXPECT_EQ(d.RowName(3), "P100");
+    DialogDriver::Press(d, cmd::kOk);
+  });
+  EXPECT_EQ(ReadAllPrices(home(), 14), (std::vector<KursRecord>{{9.0, today_}}));
+}
+
+}  // namespace
+}  // namespace tresolin
