@@ -119,6 +119,14 @@ constexpr CommandSummary kSummaries[] = {
      "Reads a captured text FILE with description N and prints K lines (NUMMER, date, price), F lines (NUMMER, "
      "the unreadable text; -1 for a date) and one Z line (read prices, price errors, date errors, superfluous "
      "descriptions). --store stores the prices above 0; --delete-file then deletes FILE."},
+    {"import-csv",
+     "Reads the prices of security NUMMER from a CSV FILE (a bank's or a finance site's download): delimiter, "
+     "decimal mark, date form, header and the date and price columns are detected unless given. Prints what "
+     "was read and stored and every rejected line with its number and reason. --dry-run stores nothing; "
+     "--all-or-nothing stores nothing when a line is rejected."},
+    {"export-csv",
+     "Writes the prices of security NUMMER as CSV to standard output: Datum;Kurs with German decimals, or with "
+     "--format en Date,Close with ISO dates and a decimal point; --from and --to limit the period."},
     {"btx-delete", "Deletes description N; the descriptions after it move down by one number."},
     {"delete-security",
      "Deletes the security NAME with its prices, its places in descriptions and saved charts and its link as "
