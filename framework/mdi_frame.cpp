@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
@@ -44,13 +45,31 @@ class ClientWidget : public QWidget {
 };
 
 // Greyed menu items can be highlighted, by mouse and by the arrow keys, so that their help text
-// tells what they would do; choosing one still does nothing.
+// tells what they would do; choosing one still does nothing. A highlighted greyed item shows the
+// highlight bar with its text still grey, so the user sees where the keys are.
 class MenuStyle : public QProxyStyle {
  public:
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* answer) const override {
     if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
     return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuItem && item != nullptr && (item->state & State_Selected) &&
+        !(item->state & State_Enabled)) {
+      painter->fillRect(item->rect, item->palette.brush(QPalette::Active, QPalette::Highlight));
+      QStyleOptionMenuItem unselected(*item);
+      unselected.state &= ~State_Selected;
+      // Light grey on the bar, without the etched shadow of greyed text on the menu's background.
+      for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        unselected.palette.setColor(QPalette::Disabled, role, QColor(200, 200, 200));
+      unselected.palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+      QProxyStyle::drawControl(element, &unselected, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
 
