@@ -69,7 +69,14 @@ void Show(QWidget* parent, const QString& url) {
 
 void ShowHelpIndex(QWidget* parent) { Show(parent, "qrc:/help/index.html"); }
 
+namespace {
+int g_last_context = 0;
+}  // namespace
+
+int LastHelpContext() { return g_last_context; }
+
 void ShowHelpContext(QWidget* parent, int context) {
+  g_last_context = context;
   QString page = QString(":/help/topic_%1.html").arg(context);
   Show(parent, QFile::exists(page) ? "qrc" + page : QString("qrc:/help/index.html"));
 }

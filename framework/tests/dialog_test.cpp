@@ -107,7 +107,8 @@ TEST_F(DialogTest, HelpButtonOpensTheViewerWhileTheDialogWaits) {
     DialogDriver::Press(d, 2);
   });
   EXPECT_EQ(dialog.Execute(), 2);
-  // No topic exists for this number yet, so the index opens.
+  // The dialog's own context number was asked for; no topic exists for it yet, so the index opens.
+  EXPECT_EQ(LastHelpContext(), 300);
   EXPECT_EQ(page, "qrc:/help/index.html");
 }
 
