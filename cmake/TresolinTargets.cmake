@@ -11,6 +11,13 @@ if(TRESOLIN_SANITIZE)
                          -fno-sanitize-recover=all)
   target_link_options(tresolin_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TRESOLIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TRESOLIN_FUZZ needs clang and its libFuzzer")
+  endif()
+  # Every library is instrumented, so that libFuzzer sees the coverage of the code it drives.
+  target_compile_options(tresolin_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...])
 # Adds one GoogleTest program to CTest. GUI tests run Qt on the offscreen platform.

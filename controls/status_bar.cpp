@@ -1,13 +1,27 @@
 #include "controls/status_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 
 #include "resources/pictures.h"
 
 namespace tresolin {
+namespace {
+
+// Screen readers see the line as a status bar.
+QAccessibleInterface* StatusLineAccessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(StatusBar::staticMetaObject.className()) && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StatusBar);
+  return nullptr;
+}
+
+}  // namespace
 
 StatusBar::StatusBar(QWidget* parent) : QWidget(parent), separator_(LoadPicture("BMP_STATBARSEPARATOR")) {
+  static const bool factory_installed = (QAccessible::installFactory(&StatusLineAccessible), true);
+  (void)factory_installed;
   setObjectName("StatusBar");
   positions_.fill(-1);
   setAutoFillBackground(true);
@@ -25,6 +39,11 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent), separator_(LoadPicture(
 void StatusBar::Repaint() {
   ++repaint_requests_;
   update();
+  // What the line shows is its name for accessibility clients, so that a screen reader reads menu
+  // help and button hints as they appear.
+  const std::optional<QString>& shown = simple_mode_ ? simple_text_ : texts_[0];
+  const QString name = shown.value_or(QString()).trimmed();
+  if (accessibleName() != name) setAccessibleName(name);
 }
 
 bool StatusBar::SetFieldPos(int i, int x) {
@@ -124,7 +143,8 @@ void StatusBar::paintEvent(QPaintEvent*) {
   for (int i = 0; i < used; ++i) {
     if (!texts_[i]) continue;
     const int left = positions_[i] + 6;
-    const int right = i + 1 < used ? positions_[i + 1] + 1 : r - 3;
+    // A field's text ends where the next field begins, before that field's separator.
+    const int right = i + 1 < used ? positions_[i + 1] : r - 3;
     if (right <= left) continue;
     p.save();
     p.setClipRect(QRect(left, 3, right - left, 16));

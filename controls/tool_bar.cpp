@@ -133,10 +133,4 @@ void ToolBar::mouseReleaseEvent(QMouseEvent* event) {
   if (clicked >= 0) emit CommandClicked(entries_[clicked].command);
 }
 
-void ToolBar::leaveEvent(QEvent*) {
-  if (captured_) return;
-  hint_cell_ = QPoint(-1, -1);
-  emit ClearHint();
-}
-
 }  // namespace tresolin

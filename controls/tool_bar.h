@@ -1,7 +1,8 @@
 // The tool bar: a strip 24 pixels high along the top of its parent's client area with a row of
 // 24 x 24 picture buttons. Pointing at a button asks for its hint in the status line; a press and
-// release on the same button sends its command. MDI children append their own buttons while they
-// are active and remove them again.
+// release on the same button sends its command. The bar does not clear the hint when the pointer
+// leaves it: the owner's clean-up timer does, asking IsOverButtons. MDI children append their own buttons
+// while they are active and remove them again.
 #pragma once
 
 #include <QPixmap>
@@ -57,7 +58,6 @@ class ToolBar : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -69,9 +69,16 @@ void Show(QWidget* parent, const QString& url) {
 
 void ShowHelpIndex(QWidget* parent) { Show(parent, "qrc:/help/index.html"); }
 
+namespace {
+int g_last_context = 0;
+}  // namespace
+
+int LastHelpContext() { return g_last_context; }
+
 bool HasHelpTopic(int context) { return QFile::exists(QString(":/help/topic_%1.html").arg(context)); }
 
 void ShowHelpContext(QWidget* parent, int context) {
+  g_last_context = context;
   Show(parent, HasHelpTopic(context) ? QString("qrc:/help/topic_%1.html").arg(context)
                                      : QString("qrc:/help/index.html"));
 }

@@ -28,5 +28,8 @@ void SetUrlOpener(std::function<void(const QUrl&)> opener);
 
 // The page the open help viewer shows ("" when none is open).
 QString CurrentHelpPage();
+// The context number of the last help request of a dialog (0 before the first), so that tests see
+// which topic a help button asked for even while its page does not exist yet.
+int LastHelpContext();
 
 }  // namespace tresolin

@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 #include "controls/status_bar.h"
 #include "controls/tool_bar.h"
@@ -42,6 +44,35 @@ class ClientWidget : public QWidget {
   std::function<void(QPainter&, QSize)> on_paint_;
 };
 
+// Greyed menu items can be highlighted, by mouse and by the arrow keys, so that their help text
+// tells what they would do; choosing one still does nothing. A highlighted greyed item shows the
+// highlight bar with its text still grey, so the user sees where the keys are.
+class MenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuItem && item != nullptr && (item->state & State_Selected) &&
+        !(item->state & State_Enabled)) {
+      painter->fillRect(item->rect, item->palette.brush(QPalette::Active, QPalette::Highlight));
+      QStyleOptionMenuItem unselected(*item);
+      unselected.state &= ~State_Selected;
+      // Light grey on the bar, without the etched shadow of greyed text on the menu's background.
+      for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        unselected.palette.setColor(QPalette::Disabled, role, QColor(200, 200, 200));
+      unselected.palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
+      QProxyStyle::drawControl(element, &unselected, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 }  // namespace
 
 MdiFrame::MdiFrame(const QString& caption) {
@@ -55,7 +86,12 @@ MdiFrame::MdiFrame(const QString& caption) {
   mdi_area_ = new QMdiArea(client_);
   mdi_area_->setBackground(QColor(128, 128, 128));
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MdiFrame::SubWindowActivated);
-  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction*) { emit MenuItemHighlighted(0); });
+  menu_style_ = new MenuStyle;
+  menu_style_->setParent(this);
+  // The menu bar reports every highlighted entry: its own titles and the items of each popup it
+  // opened, whether by mouse or by keys. Titles and the window list carry no command: no text.
+  connect(menuBar(), &QMenuBar::hovered, this,
+          [this](QAction* a) { emit MenuItemHighlighted(a != nullptr ? a->data().toInt() : 0); });
 }
 
 MdiFrame::~MdiFrame() {
@@ -80,6 +116,7 @@ void MdiFrame::BuildMenu(const std::vector<MenuPopupResource>& menu, int window_
   int index = 0;
   for (const MenuPopupResource& popup : menu) {
     QMenu* m = menuBar()->addMenu(QString::fromUtf8(popup.title));
+    m->setStyle(menu_style_);
     m->installEventFilter(this);
     connect(m, &QMenu::aboutToHide, this, [this] { emit MenuClosed(); });
     for (const MenuItemResource& item : popup.items) {
@@ -94,7 +131,6 @@ void MdiFrame::BuildMenu(const std::vector<MenuPopupResource>& menu, int window_
       a->setEnabled(!item.greyed);
       int id = item.id;
       connect(a, &QAction::triggered, this, [this, id] { DispatchCommand(id); });
-      connect(a, &QAction::hovered, this, [this, id] { emit MenuItemHighlighted(id); });
       items_.insert(id, a);
     }
     if (index == window_list_popup) {
@@ -194,7 +230,7 @@ void MdiFrame::ShowStatusText(const QString* text) {
   status_->SetFieldText(1, text != nullptr ? *text : QString(" "));
 }
 
-QMdiSubWindow* MdiFrame::AddChild(MdiChild* child) {
+QMdiSubWindow* MdiFrame::AddChild(MdiChild* child, bool maximise_rule) {
   // While the area places the new window it restores and maximises windows on its own; those
   // changes are not the user's and leave the maximised flags alone.
   adding_child_ = true;
@@ -204,6 +240,7 @@ QMdiSubWindow* MdiFrame::AddChild(MdiChild* child) {
   sub->show();
   mdi_area_->setActiveSubWindow(sub);
   adding_child_ = false;
+  if (maximise_rule) ApplyMaximiseRule(child);
   return sub;
 }
 

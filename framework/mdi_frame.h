@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPainter;
+class QStyle;
 
 namespace tresolin {
 
@@ -52,7 +53,9 @@ class MdiFrame : public QMainWindow {
   void DispatchCommand(int id);
 
   // Child windows. AddChild shows the child in the MDI area; it is owned by the area from then.
-  QMdiSubWindow* AddChild(MdiChild* child);
+  // The new child opens maximised while another child is maximised, unless maximise_rule is
+  // false (a window re-created in place of an old one takes the old one's state instead).
+  QMdiSubWindow* AddChild(MdiChild* child, bool maximise_rule = true);
   MdiChild* ActiveChild() const;
   QList<MdiChild*> Children() const;
   MdiChild* FindChild(int window_number) const;
@@ -94,6 +97,7 @@ class MdiFrame : public QMainWindow {
   void FillWindowList();
 
   QWidget* client_;
+  QStyle* menu_style_ = nullptr;
   QMdiArea* mdi_area_;
   ToolBar* tools_;
   StatusBar* status_;

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QWindow>
 
 #include "btx/ui/btx_capture.h"
 #include "charts/ui/chart_commands.h"
@@ -177,12 +178,53 @@ void MainFrame::changeEvent(QEvent* event) {
       maximised_ = true;
     else if (!(windowState() & Qt::WindowMinimized))
       maximised_ = false;
+    // A frame that started maximised gets its stored size when it is first restored, once the
+    // window manager has put it back.
+    if (requested_outer_ && windowState() == Qt::WindowNoState)
+      QTimer::singleShot(0, this, &MainFrame::FitRequestedPlacement);
   }
   MdiFrame::changeEvent(event);
 }
 
-void MainFrame::Closing() {
+void MainFrame::PlaceFrame(QRect outer) {
+  requested_outer_ = outer;
+  // The position of a top-level window not yet on screen is that of its outer frame.
+  move(outer.topLeft());
+  resize(outer.size());
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+  MdiFrame::showEvent(event);
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && requested_outer_ &&
+      windowState() == Qt::WindowNoState)
+    FitRequestedPlacement();
+  return MdiFrame::eventFilter(watched, event);
+}
+
+void MainFrame::FitRequestedPlacement() {
+  if (!requested_outer_ || windowState() != Qt::WindowNoState || windowHandle() == nullptr) return;
+  const QRect outer = *requested_outer_;
+  requested_outer_.reset();
+  const QMargins margins = windowHandle()->frameMargins();
+  if (margins.isNull() && geometry().size() == outer.size()) return;
+  resize(outer.size().shrunkBy(margins).expandedTo(QSize(1, 1)));
+  move(outer.topLeft());
+}
+
+QRect MainFrame::NormalOuterGeometry() const {
+  // Never shown in its normal state: the placement stays as it was asked for.
+  if (requested_outer_) return *requested_outer_;
   const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  const QMargins margins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  return normal.marginsAdded(margins);
+}
+
+void MainFrame::Closing() {
+  const QRect normal = NormalOuterGeometry();
   WriteFramePlacement(session_->profile, {normal.x(), normal.y(), normal.width(), normal.height()});
   WriteFrameMaximised(session_->profile, maximised_);
   timer_.stop();

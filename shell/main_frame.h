@@ -3,7 +3,9 @@
 // the handlers of the frame's own commands.
 #pragma once
 
+#include <QRect>
 #include <QTimer>
+#include <optional>
 
 #include "charts/ui/kurs_window.h"
 #include "framework/mdi_frame.h"
@@ -20,6 +22,13 @@ class MainFrame : public MdiFrame {
   ~MainFrame() override;
 
   Session& session() const { return *session_; }
+  // Places the frame by its outer rectangle (title bar and border included), the way the profile
+  // stores it. The window manager's frame is known only once the window is on screen; until then
+  // the client takes the whole size, and the first time the frame is shown in its normal state it
+  // shrinks by the frame's margins.
+  void PlaceFrame(QRect outer);
+  // The outer rectangle of the frame in its normal state (neither maximised nor minimised).
+  QRect NormalOuterGeometry() const;
   // Set by maximising the frame, cleared by restoring it; written to the profile at exit.
   bool FrameMaximised() const { return maximised_; }
   void SetFrameMaximised(bool maximised) { maximised_ = maximised; }
@@ -34,8 +43,11 @@ class MainFrame : public MdiFrame {
   void Closing() override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitRequestedPlacement();
   void MenuHelp(int id);
   void CleanUpStatusLine();
   ChartEnvironment ChartEnv() const;
@@ -44,6 +56,8 @@ class MainFrame : public MdiFrame {
   bool maximised_ = false;
   bool menu_help_ = false;
   QTimer timer_;
+  // The placement asked for by PlaceFrame, until it has been fitted to the window manager's frame.
+  std::optional<QRect> requested_outer_;
 };
 
 }  // namespace tresolin

@@ -26,9 +26,11 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
 
     program->frame = std::make_unique<MainFrame>(s);
     MainFrame& frame = *program->frame;
-    frame.setGeometry(placement.x, placement.y, placement.w, placement.h);
+    frame.PlaceFrame(QRect(placement.x, placement.y, placement.w, placement.h));
     frame.SetFrameMaximised(maximised);
-    if (!maximised) frame.show();
+    // The frame is on screen before the data files are set up, so that a run-time error there
+    // has the program's window behind its box; it is maximised afterwards.
+    frame.show();
 
     // The central data files; a folder or file that cannot be made ends the program.
     // What a crash interrupted is finished first: an interrupted reorder may have no master

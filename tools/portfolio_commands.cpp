@@ -120,7 +120,7 @@ int RunDepotSell(ToolContext& ctx) {
                          ? "invalid STUECKZAHL (above 0, at most the holding's)"
                          : "invalid VERKAUFSKURS");
   const Sale sale = std::get<Sale>(checked);
-  const SaleTexts texts = ComputeSaleTexts(SecurityName(ctx.home, holding.Nummer), holding, sale, Today());
+  const SaleTexts texts = ComputeSaleTexts(SecurityName(ctx.home, holding.Nummer), holding, sale, ctx.today);
   ctx.out << texts.Gewinn << '\n' << texts.Prozent << '\n' << texts.Jahreszins << '\n';
   StoreSale(ctx.home, n, s, holding, sale);
   return kExitOk;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "store/core/data_home.h"
+#include "store/core/datum.h"
 
 namespace tresolin::tool {
 
@@ -36,6 +38,7 @@ struct ToolContext {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  Datum today = Today();  // the date sales are reckoned to
 };
 
 struct ToolCommand {
@@ -63,8 +66,8 @@ int ParseNummer(std::string_view text);
 
 // Runs a whole command line (without the program name); returns the exit code. Standard output
 // receives the command's output only when it ends with 0 or 4: a failed command prints nothing
-// there, so that a script never reads half a listing.
+// there, so that a script never reads half a listing. `today` replaces the system date (tests).
 int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream& out, std::ostream& err,
-            FileSystem& fs, const Environment& env);
+            FileSystem& fs, const Environment& env, std::optional<Datum> today = std::nullopt);
 
 }  // namespace tresolin::tool

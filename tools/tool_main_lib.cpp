@@ -202,7 +202,7 @@ int ParseNummer(std::string_view text) {
 }
 
 int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream& out, std::ostream& err,
-            FileSystem& fs, const Environment& env) {
+            FileSystem& fs, const Environment& env, std::optional<Datum> today) {
   std::size_t pos = 0;
   std::optional<std::filesystem::path> home_dir;
   if (pos < argv.size() && argv[pos] == "--home") {
@@ -236,6 +236,7 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
     ToolContext ctx{home,
                     std::vector<std::string>(argv.begin() + static_cast<std::ptrdiff_t>(pos) + 1, argv.end()),
                     in, buffered, err};
+    if (today) ctx.today = *today;
     // As at a program start: finish what a crash interrupted before reading or changing
     // anything (an interrupted reorder may even have no master file yet). `check` only looks.
     if (command->run != RunCheck && fs.Stat(home.Resolve(files::kDaten)).is_directory) {

@@ -230,11 +230,22 @@ void DeleteDescription(const DataHome& home, int c) {
 }
 
 bool RecoverBtxFiles(const DataHome& home) {
-  std::optional<DeletionIntent> intent = ReadDeletionIntent(home);
-  if (!intent) return false;
-  RunDeletion(home, *intent);
-  RemoveDurably(home.fs(), home.Resolve(kDescriptionDeletionIntent));
-  return true;
+  bool did = false;
+  if (std::optional<DeletionIntent> intent = ReadDeletionIntent(home)) {
+    RunDeletion(home, *intent);
+    RemoveDurably(home.fs(), home.Resolve(kDescriptionDeletionIntent));
+    did = true;
+  }
+  // A new description writes its two files before its name; files under the number after the last
+  // name are what a crash left of one that was never listed.
+  if (!DataFileExists(home, files::kBtxBesNaDat)) return did;
+  const int next = DescriptionCount(home);
+  for (const std::string& f : {files::BtxKursFile(next), files::BtxDatumFile(next)}) {
+    if (!DataFileExists(home, f)) continue;
+    RemoveDurably(home.fs(), home.Resolve(f));
+    did = true;
+  }
+  return did;
 }
 
 int RemoveSecurityFromDescriptions(const DataHome& home, std::int32_t nummer) {

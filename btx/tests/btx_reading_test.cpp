@@ -7,8 +7,10 @@
 #include "btx/core/captured_text.h"
 #include "btx/tests/btx_test_support.h"
 #include "store/core/price_file.h"
+#include "store/core/real6.h"
 #include "store/core/record_file.h"
 #include "store/core/settings.h"
+#include "store/testing/crash_loop.h"
 
 namespace tresolin {
 namespace {
@@ -181,33 +183,114 @@ TEST_F(Reading, StoringKeepsPricesThatWereReadAsMinusOne) {
   EXPECT_EQ(ReadBtxPath(profile), (h.root() / "btx").string());
 }
 
+TEST_F(Reading, TheCapturedFileStaysWheneverStoringFails) {
+  // The captured file is the only copy of its prices: it may go only once they are stored.
+  const std::string page = "01.01.1990\n" + Row("A", "7,5") + "\n" + Row("B", "12,25") + "\n";
+  auto fixture = [&](testing::TempHome& t) {
+    EnsureCentralFiles(t.home());
+    for (const char* n : {"A", "B"}) CreateSecurity(t.home(), NewPapierRecord(PapierArt::Aktie, n));
+    const std::vector<KurskennungRecord> ids = {Kennung(0, "A", 2, 20, 30), Kennung(1, "B", 2, 20, 30)};
+    SaveDescription(t.home(), -1, "d", ids, {}, std::vector<DatumkennungRecord>{{0, 10, 0}});
+    t.Write("seite.kur", page);
+  };
+  auto confirm = [](const DataHome& failing) {
+    Profile profile(failing.root() / "tresolin.INI", failing.fs());
+    BtxReading r = ReadBtxFile(failing, 0, failing.root() / "seite.kur");
+    ASSERT_EQ(r.results.size(), 2u);
+    ConfirmBtxReading(failing, profile, r, failing.root() / "seite.kur", true);
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    int kept = 0;
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, fixture, confirm, [&](testing::TempHome& t, const testing::StepRun& run) {
+          SCOPED_TRACE(run.Describe());
+          const bool stored = ReadAllPrices(t.home(), 0) == std::vector<KursRecord>{{7.5, {1, 1, 1990}}} &&
+                              ReadAllPrices(t.home(), 1) == std::vector<KursRecord>{{12.25, {1, 1, 1990}}};
+          if (run.completed) {
+            EXPECT_TRUE(stored);
+            EXPECT_FALSE(t.Exists("seite.kur"));
+            return;
+          }
+          EXPECT_TRUE(run.reported);
+          if (!stored) {
+            EXPECT_EQ(t.Read("seite.kur"), page);
+            ++kept;
+          }
+        });
+    EXPECT_GT(steps, 3u);
+    EXPECT_GT(kept, 0);  // storing did fail at some steps
+  }
+}
+
 // The reader looks identifications up by their reference text; this walks the pending list per
-// line instead, as the rule is stated, and both must agree on any description and any file.
+// line instead, as the rule is stated, with its own cutting of columns and its own reading of price
+// texts, and both must agree on any description and any file.
+std::string Columns(const std::string& line, int start, int end) {
+  std::string out;
+  for (int c = std::max(start, 0); c < end && c < static_cast<int>(line.size()); ++c) out += line[c];
+  return out;
+}
+
+// Leading blanks, a sign, digits with a point and fraction, an exponent, nothing after; when
+// reading stops at a comma, that comma becomes a point and the text is read once more.
+std::optional<double> PriceAsStated(std::string text) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::size_t n = text.size();
+    auto digit = [&](std::size_t i) { return i < n && text[i] >= '0' && text[i] <= '9'; };
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    const std::size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    int digits = 0;
+    for (; digit(i); ++i) ++digits;
+    if (i < n && text[i] == '.')
+      for (++i; digit(i); ++i) ++digits;
+    bool ok = digits > 0;
+    if (ok && i < n && (text[i] == 'e' || text[i] == 'E')) {
+      ++i;
+      if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+      if (!digit(i)) ok = false;
+      while (digit(i)) ++i;
+    }
+    if (ok && i == n) return std::stod(text.substr(start));
+    if (attempt == 0 && i < n && text[i] == ',') {
+      text[i] = '.';
+      continue;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 BtxReading ReadPlainly(const Description& d, const std::vector<std::string>& lines) {
   BtxReading out;
   std::vector<KurskennungRecord> pending = d.prices;
   std::size_t next_date = 0;
   Datum current{-1, 0, 0};
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
+    const std::string& line = lines[i];
     if (next_date < d.dates.size() && d.dates[next_date].Zeile == static_cast<int>(i)) {
-      auto text = CutField(line, d.dates[next_date].DatumStart, d.dates[next_date].DatumEnde);
+      const std::string text = Columns(line, d.dates[next_date].DatumStart, d.dates[next_date].DatumEnde);
       ++next_date;
-      if (auto date = ReadDateText(text))
-        current = *date;
+      const Datum date = text.empty() ? Datum{0, 0, 0} : ParseDatum(text, true);
+      if (date.Tag > 0)
+        current = date;
       else
-        ++out.date_errors, out.errors.push_back({-1, std::string(text.substr(0, 25))});
+        ++out.date_errors, out.errors.push_back({-1, text.substr(0, 25)});
       continue;
     }
     if (current.Tag <= 0) continue;
     for (auto it = pending.begin(); it != pending.end(); ++it) {
-      if (CutField(line, it->RefStart, it->RefEnde) != it->RefText) continue;
+      if (Columns(line, it->RefStart, it->RefEnde) != it->RefText) continue;
       if (it->Zeile != -1 && it->Zeile != static_cast<int>(i)) continue;
-      auto text = CutField(line, it->KursStart, it->KursEnde);
-      if (auto v = ReadPriceText(text))
-        ++out.read_prices, out.results.push_back({it->Papier, *v, current});
+      const std::string text = Columns(line, it->KursStart, it->KursEnde);
+      // Read prices are what the price file can hold: the nearest six-byte real.
+      const std::optional<double> v = PriceAsStated(text);
+      if (v && FitsReal6(*v * it->Korrekturfaktor))
+        ++out.read_prices,
+            out.results.push_back({it->Papier, RoundToReal6(*v * it->Korrekturfaktor), current});
       else
-        ++out.price_errors, out.errors.push_back({it->Papier, std::string(text.substr(0, 25))});
+        ++out.price_errors, out.errors.push_back({it->Papier, text.substr(0, 25)});
       pending.erase(it);
       break;
     }
@@ -220,13 +303,14 @@ TEST_F(Reading, AgreesWithAPlainWalkOverThePendingList) {
   std::mt19937 rng(4711);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const char* words[] = {"AB", "ABC", "B", "", "XY", "1"};
+  int read = 0, refused = 0;
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> lines;
     int count = 1 + pick(30);
     for (int i = 0; i < count; ++i) {
       std::string line;
       int len = pick(12);
-      for (int k = 0; k < len; ++k) line += "AB1 ,.XY"[pick(8)];
+      for (int k = 0; k < len; ++k) line += "AB1 ,.XY1234"[pick(12)];
       if (pick(4) == 0)
         line = "0" + std::to_string(1 + pick(28)) + ".0" + std::to_string(1 + pick(9)) + ".94";
       lines.push_back(line);
@@ -236,7 +320,9 @@ TEST_F(Reading, AgreesWithAPlainWalkOverThePendingList) {
       d.dates.push_back({static_cast<std::uint8_t>(pick(2)), static_cast<std::uint8_t>(8 + pick(3)), z});
     int ids = pick(12);
     for (int k = 0; k < ids; ++k) {
-      auto r = Kennung(k, words[pick(6)], pick(4), pick(4), 4 + pick(8), pick(3) == 0 ? pick(count) : -1);
+      const double factors[] = {1.0, 0.01, 1000.0};
+      auto r = Kennung(k, words[pick(6)], pick(4), pick(4), 4 + pick(8), pick(3) == 0 ? pick(count) : -1,
+                       factors[pick(3)]);
       if (pick(5) == 0) r.RefEnde = static_cast<std::uint8_t>(r.RefEnde + 3);  // reaches past short lines
       d.prices.push_back(r);
     }
@@ -248,11 +334,19 @@ TEST_F(Reading, AgreesWithAPlainWalkOverThePendingList) {
     ASSERT_EQ(fast.results.size(), plain.results.size()) << round;
     for (std::size_t i = 0; i < fast.results.size(); ++i) {
       EXPECT_EQ(fast.results[i].Nummer, plain.results[i].Nummer) << round;
+      EXPECT_EQ(fast.results[i].Kurs, plain.results[i].Kurs) << round;
       EXPECT_EQ(fast.results[i].Datum, plain.results[i].Datum) << round;
     }
+    EXPECT_EQ(fast.read_prices, plain.read_prices) << round;
+    EXPECT_EQ(fast.price_errors, plain.price_errors) << round;
     EXPECT_EQ(fast.superfluous, plain.superfluous) << round;
     EXPECT_EQ(fast.date_errors, plain.date_errors) << round;
+    read += plain.read_prices;
+    refused += plain.price_errors;
   }
+  // Both kinds of price text came up often enough to matter.
+  EXPECT_GT(read, 10);
+  EXPECT_GT(refused, 10);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "btx/tests/btx_test_support.h"
 #include "store/core/io_error.h"
 #include "store/core/record_file.h"
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 
 namespace tresolin {
 namespace {
@@ -94,42 +94,40 @@ TEST_F(Descriptions, DeletingRenumbersTheLaterOnes) {
 }
 
 TEST_F(Descriptions, ADeletionInterruptedAtAnyStepIsFinishedAtTheNextStart) {
-  bool completed = false;
-  for (int step = 1; step < 100 && !completed; ++step) {
-    testing::BtxHome t;
+  auto fixture = [](testing::TempHome& t) {
+    EnsureCentralFiles(t.home());
     for (int i = 0; i < 4; ++i) {
       std::vector<ZeilenEintrag> lines(static_cast<std::size_t>(i + 1));
       lines[static_cast<std::size_t>(i)] = DateLine(0, 8);  // description i: its date on line i
       SaveDescription(t.home(), -1, "d" + std::to_string(i), {}, lines);
     }
-    testing::FaultInjectingFileSystem faulty;
-    DataHome crashing(t.root(), faulty);
-    faulty.FailAtStep(static_cast<std::uint64_t>(step));
-    try {
-      DeleteDescription(crashing, 1);
-    } catch (const IoError&) {
-    }
-    completed = !faulty.failed();
-    SCOPED_TRACE("failed at step " + std::to_string(step));
-    RecoverBtxFiles(t.home());
-    auto names = ListDescriptions(t.home());
-    // Either nothing happened yet (the intent was not written) or the deletion is complete.
-    bool untouched = names.size() == 4;
-    if (untouched) {
-      EXPECT_EQ(names, (std::vector<std::string>{"d0", "d1", "d2", "d3"}));
-    } else {
-      ASSERT_EQ(names, (std::vector<std::string>{"d0", "d2", "d3"}));
-    }
-    for (int n = 0; n < static_cast<int>(names.size()); ++n) {
-      int was = untouched || n == 0 ? n : n + 1;
-      EXPECT_EQ(LoadDescription(t.home(), n).dates, (std::vector<DatumkennungRecord>{{0, 8, was}})) << n;
-      EXPECT_EQ(LoadPriceIds(t.home(), n).size(), 0u);
-    }
-    EXPECT_EQ(t.Exists("daten/BTXBESKU.3"), untouched);
-    EXPECT_EQ(t.Exists("daten/BTXBESDA.3"), untouched);
-    EXPECT_FALSE(t.Exists("daten/BTXBESNA.del"));
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, fixture, [](const DataHome& crashing) { DeleteDescription(crashing, 1); },
+        [](testing::TempHome& t, const testing::StepRun& run) {
+          SCOPED_TRACE(run.Describe());
+          RecoverBtxFiles(t.home());
+          auto names = ListDescriptions(t.home());
+          // Either nothing happened yet (the intent was not written) or the deletion is complete.
+          bool untouched = names.size() == 4;
+          if (untouched) {
+            EXPECT_EQ(names, (std::vector<std::string>{"d0", "d1", "d2", "d3"}));
+          } else {
+            ASSERT_EQ(names, (std::vector<std::string>{"d0", "d2", "d3"}));
+          }
+          for (int n = 0; n < static_cast<int>(names.size()); ++n) {
+            int was = untouched || n == 0 ? n : n + 1;
+            EXPECT_EQ(LoadDescription(t.home(), n).dates, (std::vector<DatumkennungRecord>{{0, 8, was}}))
+                << n;
+            EXPECT_EQ(LoadPriceIds(t.home(), n).size(), 0u);
+          }
+          EXPECT_EQ(t.Exists("daten/BTXBESKU.3"), untouched);
+          EXPECT_EQ(t.Exists("daten/BTXBESDA.3"), untouched);
+          EXPECT_FALSE(t.Exists("daten/BTXBESNA.del"));
+        });
+    EXPECT_GT(steps, 1u);
   }
-  EXPECT_TRUE(completed);
 }
 
 TEST_F(Descriptions, FilesWrittenInOtherLetterCaseAreFound) {
@@ -167,7 +165,7 @@ TEST_F(Descriptions, RemovingASecurityLeavesTheOtherRecordsByteForByte) {
   std::string bytes = h.Read("daten/BTXBESKU.0");
   ASSERT_EQ(bytes.size(), 3u * KurskennungRecord::kSize);
   std::string record = bytes.substr(KurskennungRecord::kSize, KurskennungRecord::kSize);
-  record.replace(4 + 2, 5, "RSE\0X", 5);       // "B", NUL, then "RSE", NUL, "X"
+  record.replace(4 + 2, 5, "RSE\0X", 5);  // "B", NUL, then "RSE", NUL, "X"
   record.replace(27, 6, "\x00\x11\x22\x33\x44\x00", 6);
   bytes.replace(KurskennungRecord::kSize, KurskennungRecord::kSize, record);
   h.Write("daten/BTXBESKU.0", bytes);

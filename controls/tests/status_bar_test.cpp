@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 
 #include "framework/testing/gui_harness.h"
@@ -76,11 +77,13 @@ TEST_F(StatusBarTest, TextsAreClippedToTheirFieldsAndSeparatorsMarkTheFields) {
   const QString long_text(200, QChar('W'));
   bar_->SetFieldPos(1, 1);
   bar_->SetFieldPos(2, 200);
+  const QImage blank = bar_->grab().toImage();
   bar_->SetFieldText(1, long_text);
   QImage img = bar_->grab().toImage();
   EXPECT_TRUE(HasText(img, 7, 199));
-  EXPECT_FALSE(HasText(img, 206, 596));  // field 1 ends at x 201, the separator is not text
-  // Field 1 may paint up to x 200, over the first column of the separator.
+  // Field 1 ends at x 200, where field 2 and its separator begin: from there on not one pixel
+  // differs from the line without text.
+  EXPECT_EQ(img.copy(200, 0, 400, 19), blank.copy(200, 0, 400, 19));
   const QImage separator = PictureImage("BMP_STATBARSEPARATOR");
   for (int y = 1; y < 18; ++y)
     for (int x = 2; x < 6; ++x)
@@ -92,6 +95,25 @@ TEST_F(StatusBarTest, TextsAreClippedToTheirFieldsAndSeparatorsMarkTheFields) {
   EXPECT_FALSE(HasText(img, 7, 199));
   EXPECT_TRUE(HasText(img, 206, 597));
   EXPECT_FALSE(HasText(img, 597, 600));  // the last field ends 3 pixels before the right edge
+}
+
+TEST_F(StatusBarTest, AccessibilityClientsReadWhatTheLineShows) {
+  bar_->SetFieldPos(1, 1);
+  QAccessibleInterface* line = QAccessible::queryAccessibleInterface(bar_);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->role(), QAccessible::StatusBar);
+  bar_->SetFieldText(1, "Hilfe aufrufen");
+  EXPECT_EQ(line->text(QAccessible::Name), "Hilfe aufrufen");
+  bar_->SetFieldText(1, " ");  // the frame's blank line
+  EXPECT_EQ(line->text(QAccessible::Name), "");
+  bar_->SetSimpleText("einfach");
+  bar_->SetSimpleMode(true);
+  EXPECT_EQ(line->text(QAccessible::Name), "einfach");
+  bar_->SetFieldText(1, "Feld");
+  bar_->SetSimpleMode(false);
+  EXPECT_EQ(line->text(QAccessible::Name), "Feld");
+  bar_->ClearFieldText(1);
+  EXPECT_EQ(line->text(QAccessible::Name), "");
 }
 
 TEST_F(StatusBarTest, FrameOfTheLine) {

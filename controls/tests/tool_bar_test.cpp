@@ -117,6 +117,11 @@ TEST_F(ToolBarTest, HintsFollowThePointerAndAreSentOncePerButton) {
   EXPECT_EQ(hints_->count(), 3);
   EXPECT_TRUE(bar_->IsOverButtons(bar_->mapToGlobal(Cell(3))));
   EXPECT_FALSE(bar_->IsOverButtons(bar_->mapToGlobal(QPoint(500, 10))));
+  // Leaving the bar is left to the owner's clean-up timer: the hint and its cell stay.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(bar_, &leave);
+  EXPECT_EQ(clears_->count(), 0);
+  EXPECT_EQ(bar_->HintCell(), QPoint(3, 0));
 }
 
 TEST_F(ToolBarTest, ChildrenAppendAndRemoveTheirButtons) {

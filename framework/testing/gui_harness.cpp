@@ -156,11 +156,18 @@ QString DialogDriver::Text(QDialog& dialog, int id) {
 
 void DialogDriver::Press(QDialog& dialog, int id) {
   if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-    // Message boxes have no numbered controls: 1 is their accepting button.
-    if (id == 1)
-      box->accept();
-    else
-      box->reject();
+    // Message boxes have no numbered controls: 1 is their accepting button, any other number
+    // the one that refuses. The button is clicked, as a user would.
+    const QList<QMessageBox::ButtonRole> roles =
+        id == 1 ? QList<QMessageBox::ButtonRole>{QMessageBox::AcceptRole, QMessageBox::YesRole}
+                : QList<QMessageBox::ButtonRole>{QMessageBox::RejectRole, QMessageBox::NoRole};
+    for (QAbstractButton* b : box->buttons()) {
+      if (roles.contains(box->buttonRole(b))) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button for " << id << " in " << dialog.objectName().toStdString();
     return;
   }
   auto* b = qobject_cast<QAbstractButton*>(Item(dialog, id));

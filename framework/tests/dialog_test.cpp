@@ -125,6 +125,8 @@ TEST_F(DialogTest, HelpButtonAndF1OpenTheTopicWhileTheDialogWaits) {
     DialogDriver::Press(d, 2);
   });
   EXPECT_EQ(dialog.Execute(), 2);
+  // The dialog's own context number was asked for, and its topic opened.
+  EXPECT_EQ(LastHelpContext(), 300);
   EXPECT_EQ(by_button, "qrc:/help/topic_300.html");
   EXPECT_EQ(by_key, "qrc:/help/topic_300.html");
   EXPECT_EQ(without_button, "");

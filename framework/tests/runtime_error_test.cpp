@@ -37,18 +37,16 @@ TEST_F(RuntimeErrorTest, ErrorEscapingAnEventHandlerShowsTheBoxThenEndsTheProgra
   testing::ProgramEndRecorder end;
   DialogDriver driver;
   QString shown;
+  bool ended_while_shown = true;
   driver.Expect("RUNTIME_ERROR", [&](QDialog& d) {
     shown = static_cast<QMessageBox&>(d).text();
+    ended_while_shown = end.ended();  // the program ends only once the box is answered
     DialogDriver::Press(d, 1);
   });
-  bool after_throw = false;
-  QTimer::singleShot(0, [&] {
-    throw IoError(kWriteError, "/data/daten/kugrabes.dat", "write saved charts");
-    after_throw = true;
-  });
+  QTimer::singleShot(0, [] { throw IoError(kWriteError, "/data/daten/kugrabes.dat", "write saved charts"); });
   ASSERT_TRUE(testing::WaitUntil([&] { return end.ended(); }));
   EXPECT_EQ(end.code(), kWriteError);
-  EXPECT_FALSE(after_throw);
+  EXPECT_FALSE(ended_while_shown);
   EXPECT_TRUE(shown.startsWith("Runtime error 101 at ")) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith("\n/data/daten/kugrabes.dat")) << shown.toStdString();
 }

@@ -7,7 +7,7 @@
 
 #include "portfolio_fixture.h"
 #include "store/core/io_error.h"
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 
 namespace tresolin {
 namespace {
@@ -122,10 +122,7 @@ std::map<std::string, int> Snapshot(testing::TempHome& t) {
 TEST(DepotDeletionCrash, EveryInterruptedStepRecoversToBeforeOrAfter) {
   const std::map<std::string, int> before = {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 3}};
   const std::map<std::string, int> after = {{"A", 0}, {"C", 2}, {"D", 3}};
-  bool completed = false;
-  int saw_after = 0;
-  for (std::uint64_t step = 1; !completed && step < 200; ++step) {
-    testing::TempHome t;
+  auto fixture = [](testing::TempHome& t) {
     t.Write("daten/depots/depots.dat", "");
     testing::WriteNames(t, {"P0", "P1", "P2", "P3"});
     for (int i = 0; i < 4; ++i) {
@@ -133,53 +130,49 @@ TEST(DepotDeletionCrash, EveryInterruptedStepRecoversToBeforeOrAfter) {
       AppendPosten(t.home(), static_cast<std::uint32_t>(i),
                    PostenRecord{static_cast<std::int16_t>(i), 1, 1, D(1, 1, 1995)});
     }
-    testing::FaultInjectingFileSystem faulty;
-    DataHome home(t.root(), faulty);
-    faulty.FailAtStep(step);
-    try {
-      DeleteDepot(home, 1);
-    } catch (const IoError&) {
-    }
-    completed = !faulty.failed();
-    std::map<std::string, int> state = Snapshot(t);
-    EXPECT_TRUE(state == before || state == after) << "failure at step " << step;
-    if (state == after) ++saw_after;
-    if (completed) {
-      EXPECT_EQ(state, after);
-    }
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    int saw_after = 0;
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, fixture, [](const DataHome& home) { DeleteDepot(home, 1); },
+        [&](testing::TempHome& t, const testing::StepRun& run) {
+          std::map<std::string, int> state = Snapshot(t);
+          EXPECT_TRUE(state == before || state == after) << run.Describe();
+          if (state == after) ++saw_after;
+          if (run.completed) {
+            EXPECT_EQ(state, after);
+          }
+        });
+    EXPECT_GT(steps, 1u);
+    EXPECT_GT(saw_after, 3);  // most interrupted deletions are finished by the recovery
   }
-  EXPECT_TRUE(completed);
-  EXPECT_GT(saw_after, 3);  // most interrupted deletions are finished by the recovery
 }
 
 TEST(DepotAddCrash, EveryInterruptedStepRecoversToBeforeOrAfter) {
-  bool completed = false;
-  for (std::uint64_t step = 1; !completed && step < 100; ++step) {
-    testing::TempHome t;
+  auto fixture = [](testing::TempHome& t) {
     t.Write("daten/depots/depots.dat", "");
     testing::WriteNames(t, {"P0"});
     AddDepot(t.home(), "A");
     AppendPosten(t.home(), 0, PostenRecord{0, 1, 1, D(1, 1, 1995)});
-    testing::FaultInjectingFileSystem faulty;
-    DataHome home(t.root(), faulty);
-    faulty.FailAtStep(step);
-    try {
-      AddDepot(home, "B");
-    } catch (const IoError&) {
-    }
-    completed = !faulty.failed();
-    PosixFileSystem fs;
-    DataHome fresh(t.root(), fs);
-    RecoverDepotFiles(fresh);
-    const std::vector<std::string> names = ListDepots(fresh);
-    EXPECT_TRUE(names == std::vector<std::string>{"A"} || names == (std::vector<std::string>{"A", "B"}))
-        << step;
-    EXPECT_TRUE(CheckDepotFiles(fresh).empty()) << step;
-    if (completed) {
-      EXPECT_EQ(names.size(), 2u);
-    }
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, fixture, [](const DataHome& home) { AddDepot(home, "B"); },
+        [](testing::TempHome& t, const testing::StepRun& run) {
+          SCOPED_TRACE(run.Describe());
+          PosixFileSystem fs;
+          DataHome fresh(t.root(), fs);
+          RecoverDepotFiles(fresh);
+          const std::vector<std::string> names = ListDepots(fresh);
+          EXPECT_TRUE(names == std::vector<std::string>{"A"} ||
+                      names == (std::vector<std::string>{"A", "B"}));
+          EXPECT_TRUE(CheckDepotFiles(fresh).empty());
+          if (run.completed) {
+            EXPECT_EQ(names.size(), 2u);
+          }
+        });
+    EXPECT_GT(steps, 1u);
   }
-  EXPECT_TRUE(completed);
 }
 
 TEST(DepotDeletionCrash, RecoveryFinishesFromTheFilesThatExist) {

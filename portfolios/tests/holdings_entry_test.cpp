@@ -30,7 +30,11 @@ TEST_F(HoldingsEntry, PurchaseInputRulesNameTheFirstFieldInError) {
   auto ok = Buy("12,5", "2.5", "1.3.94");
   ASSERT_TRUE(std::holds_alternative<PostenRecord>(ok));
   EXPECT_EQ(std::get<PostenRecord>(ok), (PostenRecord{1, 12.5, 2.5, D(1, 3, 1994)}));
-  EXPECT_EQ(std::get<PostenRecord>(Buy("0", "1", "1.3")).Kaufdatum, D(1, 3, Today().Jahr));
+  // A date without a year is in the current one; the year may turn while the purchase is checked.
+  const std::int16_t year_before = Today().Jahr;
+  const Datum without_year = std::get<PostenRecord>(Buy("0", "1", "1.3")).Kaufdatum;
+  const std::int16_t year_after = Today().Jahr;
+  EXPECT_TRUE(without_year == D(1, 3, year_before) || without_year == D(1, 3, year_after)) << without_year;
 
   struct Case {
     const char *kurs, *stueck, *datum, *papier;

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 #include "controls/status_bar.h"
@@ -63,11 +65,104 @@ class TestChild : public MdiChild {
   QList<int> handles_;
 };
 
+// The help text of every menu item, as the status line must show it.
+const std::pair<int, const char*> kMenuHelp[] = {
+    {1, "Drucken des derzeit aktiven Kurs-/Depotfensters"},
+    {6, "Druckereinstellungen ändern..."},
+    {7, "Programmeinstellungen ändern..."},
+    {24340, "Tresolin beenden"},
+    {123, "BTX-Kurserfassung starten/ ändern/ löschen..."},
+    {108, "Manuelle Kurserfassung starten..."},
+    {106, "Beobachtete Papiere hinzufügen/ ändern/ löschen/ sortieren..."},
+    {109, "Beobachtete Papiere ausdrucken..."},
+    {107, "Neue Kursgrafik definieren..."},
+    {141, "Gespeicherte Kursgrafik laden..."},
+    {142, "Aktives Kursgrafikfenster unter altem Namen speichern"},
+    {145, "Aktives Kursgrafikfenster unter neuem Namen speichern..."},
+    {147, "Aktives Kursgrafikfenster in Zwischenablage kopieren"},
+    {143, "Einstellungen des aktiven Kursgrafikfensters ändern..."},
+    {144, "Statuszeile des aktiven Kursgrafikfensters ein-/ausblenden"},
+    {146, "Beschriftung der Y-Achse des aktiven Kursgrafikfensters wechseln"},
+    {130, "Gespeichertes Depot öffnen/ hinzufügen/ umbenennen/ löschen..."},
+    {150, "Einträge des aktiven Depots ändern..."},
+    {151, "Papier zum aktiven Depot hinzukaufen..."},
+    {153, "Papier des aktiven Depots verkaufen..."},
+    {155, "Aktives Depotfenster in die Zwischenablage kopieren..."},
+    {154, "Wert des aktiven Depotfensters aktualisieren"},
+    {152, "Einstellungen zum aktiven Depotfenster ändern..."},
+    {24336, "Untergeordnete Fenster nebeneinander anordnen"},
+    {24337, "Untergeordnete Fenster überlappend anordnen"},
+    {24335, "Untergeordnete Symbole anordnen"},
+    {24338, "Alle untergeordneten Fenster schließen"},
+    {901, "Inhaltsverzeichnis der Hilfe zu Tresolin aufrufen"},
+    {905, "Hilfe zur Windows Hilfe aufrufen"},
+    {906, "Handbuch zu Tresolin aufrufen"},
+    {115, "Informationen zu Tresolin..."},
+};
+
+QString ExpectedHelp(int id) {
+  for (const auto& [item, text] : kMenuHelp)
+    if (item == id) return QString::fromUtf8(text);
+  return {};
+}
+
 class FrameTest : public ProgramTest {
  protected:
   void SetUp() override {
+    // No pointer left over from an earlier test lies over the frame.
+    QCursor::setPos(-1000, -1000);
     WriteIni("[HAUPTFENSTER]\nx=20\ny=20\nw=700\nh=500\nmax=0\n");
     Start();
+  }
+  void TearDown() override {
+    for (int i = 0; i < 5 && QApplication::activePopupWidget() != nullptr; ++i) {
+      QApplication::activePopupWidget()->close();
+      testing::ProcessEvents();
+    }
+  }
+  // Lets the frame's clean-up timer run twice.
+  void WaitForTicks(int n = 2) {
+    QSignalSpy ticks(const_cast<QTimer*>(&frame().CleanUpTimer()), &QTimer::timeout);
+    while (ticks.count() < n)
+      if (!ticks.wait(2000)) break;
+    ASSERT_GE(ticks.count(), n);
+  }
+  // The popup the menu bar has opened, once it is on screen.
+  QMenu* OpenPopup() {
+    QMenu* popup = nullptr;
+    testing::WaitUntil([&] {
+      popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return popup != nullptr && popup->isVisible();
+    });
+    return popup;
+  }
+  // Alt and a title's mnemonic, as a user opens a menu by keys.
+  QMenu* OpenByKeys(Qt::Key mnemonic) {
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), mnemonic, Qt::AltModifier);
+    return OpenPopup();
+  }
+  // A click on the title in the menu bar.
+  QMenu* OpenByMouse(int index) {
+    QMenuBar* bar = frame().menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(index)).center());
+    return OpenPopup();
+  }
+  void KeyIn(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key);
+    testing::ProcessEvents();
+  }
+  void PointAt(QMenu* popup, QAction* item) {
+    QTest::mouseMove(popup, popup->actionGeometry(item).center());
+    testing::ProcessEvents();
+  }
+  // Chooses an item by mouse: open its popup from the menu bar, point at it, click it.
+  void ChooseByMouse(int popup_index, QAction* item) {
+    QMenu* popup = OpenByMouse(popup_index);
+    ASSERT_NE(popup, nullptr);
+    PointAt(popup, item);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    testing::ProcessEvents();
   }
   QString Status() { return frame().StatusLine()->FieldText(1).value_or(QString()); }
   TestChild* AddChild(int number, QList<int> handles = {}) {
@@ -134,35 +229,74 @@ TEST_F(FrameTest, MenuHasEveryItemInOrderWithItsStartState) {
   EXPECT_EQ(frame().MenuItem(115)->text(), "&Info über Tresolin...");
 }
 
-TEST_F(FrameTest, MenuHelpShowsInTheStatusLineAndStaysUntilTheMenuCloses) {
-  QMenu* datei = frame().Popup(0);
-  datei->popup(frame().mapToGlobal(QPoint(0, 0)));
-  ASSERT_TRUE(testing::WaitUntil([&] { return datei->isVisible(); }));
-  QCursor::setPos(-500, -500);
-  frame().MenuItem(cmd::kProgrammeinstellungen)->hover();
-  EXPECT_EQ(Status(), "Programmeinstellungen ändern...");
+TEST_F(FrameTest, MenuHelpFollowsTheKeysFromTheMenuBarGreyedItemsIncluded) {
+  TestChild* child = AddChild(1);  // sees every command first
+  QMenu* datei = OpenByKeys(Qt::Key_D);
+  ASSERT_EQ(datei, frame().Popup(0));
+  // The first item is greyed; it is highlighted all the same and tells what it would do.
+  EXPECT_EQ(datei->activeAction(), frame().MenuItem(1));
+  EXPECT_EQ(Status(), ExpectedHelp(1));
   EXPECT_TRUE(frame().MenuHelpShown());
-  QTest::qWait(MainFrame::kCleanUpInterval * 2);  // the timer leaves menu help alone
+  KeyIn(datei, Qt::Key_Down);
+  EXPECT_EQ(Status(), "Druckereinstellungen ändern...");
+  WaitForTicks();  // the clean-up timer leaves menu help alone
+  EXPECT_EQ(Status(), "Druckereinstellungen ändern...");
+  KeyIn(datei, Qt::Key_Down);  // over the separator
   EXPECT_EQ(Status(), "Programmeinstellungen ändern...");
+  KeyIn(datei, Qt::Key_Up);
+  KeyIn(datei, Qt::Key_Up);
+  EXPECT_EQ(Status(), ExpectedHelp(1));
+  // Choosing a greyed item does nothing.
+  KeyIn(datei, Qt::Key_Return);
+  EXPECT_TRUE(child->received.isEmpty());
 
-  // The pointer over a separator: no item, no text.
-  QRect separator;
-  for (QAction* a : datei->actions())
-    if (a->isSeparator()) separator = datei->actionGeometry(a);
-  ASSERT_TRUE(separator.isValid());
-  QTest::mouseMove(datei, separator.center());
-  // Blank: empty from the menu, or the single blank of the clean-up timer right after. (On a real
-  // display the pointer's move arrives a little later.)
-  EXPECT_TRUE(testing::WaitUntil([&] { return Status().trimmed().isEmpty(); }, 3000))
-      << Status().toStdString();
-  EXPECT_FALSE(frame().MenuHelpShown());
+  // On to the next popup: its first item speaks at once, the greyed one below it too.
+  KeyIn(datei, Qt::Key_Right);
+  QMenu* erfassung = OpenPopup();
+  ASSERT_EQ(erfassung, frame().Popup(1));
+  EXPECT_EQ(Status(), "BTX-Kurserfassung starten/ ändern/ löschen...");
+  KeyIn(erfassung, Qt::Key_Down);
+  ASSERT_FALSE(frame().IsMenuItemEnabled(cmd::kManuelleKurseingabe));
+  EXPECT_EQ(Status(), "Manuelle Kurserfassung starten...");
 
-  frame().MenuItem(cmd::kHandbuch)->hover();
-  EXPECT_EQ(Status(), "Handbuch zu Tresolin aufrufen");
-  datei->hide();
-  testing::ProcessEvents();
+  // Closing the menu blanks the line and ends menu help; the timer then keeps it blank.
+  KeyIn(erfassung, Qt::Key_Escape);
   EXPECT_EQ(Status().trimmed(), "");
   EXPECT_FALSE(frame().MenuHelpShown());
+  if (QWidget* popup = QApplication::activePopupWidget()) KeyIn(popup, Qt::Key_Escape);
+  KeyIn(frame().menuBar(), Qt::Key_Escape);
+  EXPECT_EQ(Status().trimmed(), "");
+  EXPECT_EQ(frame().StatusLine()->accessibleName(), "");
+}
+
+TEST_F(FrameTest, EveryMenuItemShowsItsHelpUnderTheMouseAndSeparatorsBlankTheLine) {
+  int items = 0;
+  for (int index = 0; index < frame().menuBar()->actions().size(); ++index) {
+    QMenu* popup = OpenByMouse(index);
+    ASSERT_EQ(popup, frame().Popup(index));
+    SCOPED_TRACE(popup->title().toStdString());
+    for (QAction* a : popup->actions()) {
+      PointAt(popup, a);
+      if (a->isSeparator()) {
+        EXPECT_EQ(Status().trimmed(), "");
+        EXPECT_FALSE(frame().MenuHelpShown());
+        continue;
+      }
+      const int id = a->data().toInt();
+      EXPECT_EQ(popup->activeAction(), a) << id;
+      EXPECT_EQ(Status(), ExpectedHelp(id)) << id << (a->isEnabled() ? "" : " (greyed)");
+      EXPECT_TRUE(frame().MenuHelpShown()) << id;
+      // What the line shows reaches a screen reader too.
+      EXPECT_EQ(frame().StatusLine()->accessibleName(), ExpectedHelp(id)) << id;
+      ++items;
+    }
+    KeyIn(popup, Qt::Key_Escape);
+    EXPECT_EQ(Status().trimmed(), "");
+    EXPECT_FALSE(frame().MenuHelpShown());
+    if (QWidget* still = QApplication::activePopupWidget()) KeyIn(still, Qt::Key_Escape);
+    KeyIn(frame().menuBar(), Qt::Key_Escape);
+  }
+  EXPECT_EQ(items, static_cast<int>(std::size(kMenuHelp)));
 }
 
 TEST_F(FrameTest, ToolBarHintsReachTheStatusLineAndTheTimerClearsThemOffTheBar) {
@@ -170,7 +304,9 @@ TEST_F(FrameTest, ToolBarHintsReachTheStatusLineAndTheTimerClearsThemOffTheBar) 
   EXPECT_EQ(Status(), "BTX-Kurserfassung starten...");
   MouseOnToolBar(QEvent::MouseMove, 3);
   EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
-  QTest::qWait(MainFrame::kCleanUpInterval * 2);  // still over the button
+  EXPECT_EQ(frame().CleanUpTimer().interval(), 250);
+  EXPECT_TRUE(frame().CleanUpTimer().isActive());
+  WaitForTicks();  // still over the button
   EXPECT_EQ(Status(), "Manuelle Kurserfassung...");
   QCursor::setPos(frame().MdiArea()->mapToGlobal(QPoint(100, 100)));
   EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 3000)) << Status().toStdString();
@@ -186,7 +322,7 @@ TEST_F(FrameTest, AChildBusyWithTheMouseKeepsTheStatusLine) {
   QCursor::setPos(frame().MdiArea()->mapToGlobal(QPoint(100, 100)));
   const QString readout = "24.03.1994  123.45";
   frame().ShowStatusText(&readout);
-  QTest::qWait(MainFrame::kCleanUpInterval * 2);
+  WaitForTicks();
   EXPECT_EQ(Status(), readout);
   chart->mouse_busy = false;
   EXPECT_TRUE(testing::WaitUntil([&] { return Status() == " "; }, 3000));
@@ -310,14 +446,12 @@ TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
   EXPECT_EQ(child->received, sent);
 }
 
-TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
+TEST_F(FrameTest, WindowCommandsFromTheMenuBarArrangeListAndCloseTheChildren) {
   TestChild* a = AddChild(1);
   TestChild* b = AddChild(2);
-  frame().DispatchCommand(cmd::kNebeneinander);
-  testing::ProcessEvents();
+  KeyIn(OpenByKeys(Qt::Key_F), Qt::Key_N);  // "&Nebeneinander"
   EXPECT_FALSE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
-  frame().DispatchCommand(cmd::kUeberlappend);
-  testing::ProcessEvents();
+  ChooseByMouse(4, frame().MenuItem(cmd::kUeberlappend));
   EXPECT_NE(a->SubWindow()->pos(), b->SubWindow()->pos());
   EXPECT_TRUE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
 
@@ -325,46 +459,68 @@ TEST_F(FrameTest, WindowCommandsArrangeAndCloseTheChildren) {
   a->SubWindow()->showMinimized();
   b->SubWindow()->showMinimized();
   a->SubWindow()->move(150, 30);
-  frame().DispatchCommand(cmd::kSymboleAnordnen);
-  testing::ProcessEvents();
+  KeyIn(OpenByKeys(Qt::Key_F), Qt::Key_S);  // "&Symbole anordnen"
   const int bottom = frame().MdiArea()->viewport()->height();
   for (TestChild* c : {a, b}) EXPECT_EQ(c->SubWindow()->geometry().bottom() + 1, bottom);
   EXPECT_FALSE(a->SubWindow()->geometry().intersects(b->SubWindow()->geometry()));
   a->SubWindow()->showNormal();
   b->SubWindow()->showNormal();
-
-  // The window list names every child.
-  QMenu* fenster = frame().Popup(4);
-  emit fenster->aboutToShow();
-  QStringList names;
-  for (QAction* a2 : fenster->actions())
-    if (!a2->isSeparator() && a2->data().isNull()) names.append(a2->text());
-  EXPECT_EQ(names, (QStringList{"&1 Fenster 1", "&2 Fenster 2"}));
-
-  // A child that refuses stays; "Alle schließen" closes the rest.
-  b->may_close = false;
-  frame().DispatchCommand(cmd::kAlleSchliessen);
   testing::ProcessEvents();
+
+  // The window list names every child, marks the active one, and a click activates another.
+  QMenu* fenster = OpenByMouse(4);
+  ASSERT_EQ(fenster, frame().Popup(4));
+  QStringList names;
+  QAction* first = nullptr;
+  for (QAction* item : fenster->actions()) {
+    if (item->isSeparator() || !item->data().isNull()) continue;
+    names.append(item->text() + (item->isChecked() ? " *" : ""));
+    if (first == nullptr) first = item;
+  }
+  EXPECT_EQ(names, (QStringList{"&1 Fenster 1", "&2 Fenster 2 *"}));
+  ASSERT_NE(first, nullptr);
+  PointAt(fenster, first);
+  EXPECT_EQ(Status().trimmed(), "");  // the list has no help texts
+  QTest::mouseClick(fenster, Qt::LeftButton, {}, fenster->actionGeometry(first).center());
+  testing::ProcessEvents();
+  EXPECT_EQ(frame().ActiveChild(), a);
+
+  // A child that refuses stays; "&Alle schließen" closes the rest.
+  b->may_close = false;
+  KeyIn(OpenByKeys(Qt::Key_F), Qt::Key_A);
   ASSERT_EQ(frame().Children().size(), 1);
   EXPECT_EQ(frame().Children().first(), b);
   // ... and it keeps the program from ending.
-  frame().DispatchCommand(cmd::kBeenden);
+  KeyIn(OpenByKeys(Qt::Key_D), Qt::Key_B);  // "&Beenden"
   EXPECT_TRUE(frame().isVisible());
   b->may_close = true;
-  frame().DispatchCommand(cmd::kAlleSchliessen);
-  testing::ProcessEvents();
+  KeyIn(OpenByKeys(Qt::Key_F), Qt::Key_A);
   EXPECT_TRUE(frame().Children().isEmpty());
 }
 
 TEST_F(FrameTest, NewChildOpensMaximisedWhileAnotherIsMaximised) {
   TestChild* a = AddChild(1);
   EXPECT_FALSE(a->IsMaximised());
-  a->Maximise();
+  // The user maximises the window with a double click on its title bar.
+  QMdiSubWindow* sub = a->SubWindow();
+  // On the caption, right of the window's icon and left of its buttons.
+  const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
+  // The pointer comes to rest on the caption, then clicks twice.
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
+    QApplication::sendEvent(sub, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   testing::ProcessEvents();
+  ASSERT_TRUE(sub->isMaximized());
   EXPECT_TRUE(a->IsMaximised());
   auto* b = new TestChild(frame(), 2, {});
   frame().AddChild(b);
-  frame().ApplyMaximiseRule(b);
   testing::ProcessEvents();
   EXPECT_TRUE(b->IsMaximised());
   EXPECT_TRUE(b->SubWindow()->isMaximized());
@@ -373,17 +529,24 @@ TEST_F(FrameTest, NewChildOpensMaximisedWhileAnotherIsMaximised) {
   b->SubWindow()->showNormal();
   testing::ProcessEvents();
   EXPECT_FALSE(b->IsMaximised());
+
+  // A window re-created in place of an old one takes the old one's state, not the rule's.
+  auto* c = new TestChild(frame(), 3, {});
+  frame().AddChild(c, false);
+  testing::ProcessEvents();
+  EXPECT_FALSE(c->IsMaximised());
+  EXPECT_FALSE(c->SubWindow()->isMaximized());
 }
 
 TEST_F(FrameTest, HelpMenuOpensIndexHelpOnHelpManualAndInfo) {
-  frame().MenuItem(cmd::kHilfeVerwenden)->trigger();
+  ChooseByMouse(5, frame().MenuItem(cmd::kHilfeVerwenden));
   EXPECT_EQ(CurrentHelpPage(), "qrc:/help/hilfe_verwenden.html");
-  frame().MenuItem(cmd::kHilfeIndex)->trigger();
+  KeyIn(OpenByKeys(Qt::Key_H), Qt::Key_X);  // "Inde&x"
   EXPECT_EQ(CurrentHelpPage(), "qrc:/help/index.html");
 
   QUrl opened;
   SetUrlOpener([&](const QUrl& url) { opened = url; });
-  frame().MenuItem(cmd::kHandbuch)->trigger();
+  KeyIn(OpenByKeys(Qt::Key_H), Qt::Key_A);  // "H&andbuch"
   SetUrlOpener({});
   EXPECT_TRUE(opened.isLocalFile());
   EXPECT_TRUE(opened.toLocalFile().endsWith("/handbuch.html")) << opened.toString().toStdString();
@@ -393,11 +556,12 @@ TEST_F(FrameTest, HelpMenuOpensIndexHelpOnHelpManualAndInfo) {
     EXPECT_EQ(d.windowTitle(), "Info über Tresolin");
     DialogDriver::Press(d, 1);
   });
-  frame().MenuItem(cmd::kInfo)->trigger();
+  KeyIn(OpenByKeys(Qt::Key_H), Qt::Key_I);  // "&Info über Tresolin..."
   EXPECT_EQ(driver.Seen(), QStringList{"INFO"});
 }
 
-// Pictures of the frame for a person to look at: empty, and with the "&Erfassung" menu open.
+// Pictures of the frame for a person to look at: empty, and with the "&Erfassung" menu open and an
+// item highlighted by the keys.
 TEST_F(FrameTest, Screenshots) {
   const QString dir = QString(TRESOLIN_SCREENSHOT_DIR);
   QDir().mkpath(dir);
@@ -405,20 +569,21 @@ TEST_F(FrameTest, Screenshots) {
   QImage empty = frame().grab().toImage();
   ASSERT_TRUE(empty.save(dir + "/frame.png"));
 
-  QMenu* erfassung = frame().Popup(1);
-  QPoint at = frame().menuBar()->actionGeometry(frame().menuBar()->actions()[1]).bottomLeft();
-  erfassung->popup(frame().menuBar()->mapToGlobal(at));
-  ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
-  frame().MenuItem(cmd::kBeobachtetePapiere)->hover();
-  testing::ProcessEvents(50);
-  QImage with_menu = frame().grab().toImage();
+  QMenu* erfassung = OpenByMouse(1);
+  ASSERT_EQ(erfassung, frame().Popup(1));
+  for (int i = 0; i < 3; ++i) KeyIn(erfassung, Qt::Key_Down);  // past the greyed manual entry
+  EXPECT_EQ(erfassung->activeAction(), frame().MenuItem(cmd::kBeobachtetePapiere));
+  // The frame alone, without the popup painted in: its status line shows the item's help.
+  QImage with_help = frame().grab().toImage();
+  const QRect line(frame().StatusLine()->mapTo(&frame(), QPoint(0, 0)), frame().StatusLine()->size());
+  EXPECT_NE(with_help.copy(line), empty.copy(line));
+  EXPECT_EQ(Status(), ExpectedHelp(cmd::kBeobachtetePapiere));
   {
-    QPainter p(&with_menu);
+    QPainter p(&with_help);
     p.drawPixmap(frame().mapFromGlobal(erfassung->mapToGlobal(QPoint(0, 0))), erfassung->grab());
   }
-  erfassung->hide();
-  ASSERT_TRUE(with_menu.save(dir + "/frame_menu.png"));
-  EXPECT_NE(empty, with_menu);
+  KeyIn(erfassung, Qt::Key_Escape);
+  ASSERT_TRUE(with_help.save(dir + "/frame_menu.png"));
 
   // The dialogs of this part of the program.
   DatumDialog datum(&frame(), "24.03.1994");

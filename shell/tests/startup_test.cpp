@@ -28,7 +28,7 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
   EXPECT_EQ(Ini("DEPOTFENSTER", "sortierung"), "0");
   EXPECT_EQ(Ini("DEPOTFENSTER", "zusammenfassen"), "0");
   EXPECT_TRUE(frame().isMaximized());
-  EXPECT_EQ(frame().normalGeometry(), QRect(50, 40, 500, 400));
+  EXPECT_EQ(frame().NormalOuterGeometry(), QRect(50, 40, 500, 400));
   EXPECT_FALSE(program_->session->BlackChartBackground());
   for (const char* f : {"daten/depots/depots.dat", "daten/kugrabes.dat", "daten/kurse/papiere.dat",
                         "daten/kurse/papiere.num", "daten/BTXBESNA.DAT"})
@@ -42,7 +42,9 @@ TEST_F(StartupTest, StoredPlacementWithMaxZeroOpensNormal) {
   Start();
   EXPECT_EQ(Ini("DIAL_KURSGR", "tage30"), "1");  // stored settings stay as they are
   EXPECT_FALSE(frame().isMaximized());
-  EXPECT_EQ(frame().geometry(), QRect(120, 90, 640, 480));
+  // The stored rectangle is the outer one, title bar and border included.
+  EXPECT_EQ(frame().frameGeometry(), QRect(120, 90, 640, 480));
+  EXPECT_NE(frame().geometry(), frame().frameGeometry());
   EXPECT_TRUE(program_->session->BlackChartBackground());
   EXPECT_EQ(program_->session->chart_colours[0], QColor(192, 192, 192));
 }
@@ -62,17 +64,23 @@ TEST_F(StartupTest, MaximiseThenCloseWritesMaxAndThePlacementBeforeMaximising) {
   EXPECT_EQ(Ini("HAUPTFENSTER", "h"), "480");
   EXPECT_FALSE(frame().CleanUpTimer().isActive());
 
-  // Restoring before closing writes 0 and the placement as moved.
+  // Restoring before closing writes 0 and the placement as moved. Restored for the first time,
+  // the frame takes the stored outer rectangle.
   program_.reset();
   Start();
   ASSERT_TRUE(frame().isMaximized());
   frame().showNormal();
   testing::ProcessEvents();
-  frame().setGeometry(70, 60, 600, 450);
+  EXPECT_EQ(frame().frameGeometry(), QRect(120, 90, 640, 480));
+  frame().move(70, 60);
+  frame().resize(frame().size() - QSize(40, 30));
+  testing::ProcessEvents();
   frame().close();
   EXPECT_EQ(Ini("HAUPTFENSTER", "max"), "0");
   EXPECT_EQ(Ini("HAUPTFENSTER", "x"), "70");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "y"), "60");
   EXPECT_EQ(Ini("HAUPTFENSTER", "w"), "600");
+  EXPECT_EQ(Ini("HAUPTFENSTER", "h"), "450");
 }
 
 TEST_F(StartupTest, ManualPriceEntryIsGreyedWhileNoSecurityExists) {
@@ -98,7 +106,8 @@ TEST_F(StartupTest, AnInterruptedReorderIsFinishedBeforeMissingFilesAreCreated) 
     reordered += b;
   }
   home_.Write("daten/kurse/neupapi.dat", reordered);
-  home_.Write("daten/kurse/papiere.num", std::string("Alpha") + std::string(21, '\0') + "Beta" + std::string(22, '\0'));
+  home_.Write("daten/kurse/papiere.num",
+              std::string("Alpha") + std::string(21, '\0') + "Beta" + std::string(22, '\0'));
   home_.Write("daten/kurse/kurs0", "");
   home_.Write("daten/kurse/kurs1", "");
   Start();
@@ -108,7 +117,7 @@ TEST_F(StartupTest, AnInterruptedReorderIsFinishedBeforeMissingFilesAreCreated) 
 
 TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
   WriteIni(
-      "[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=0\n"
+      "[OPTIONEN]\nKwBkr=0\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=1\n"
       "[BTXERMITTELUNG]\nDatei_loeschen=0\n[DIAL_KURSGR]\ntage30=0\ntage90=0\ntage200=0\ndurchschn=0\n"
       "mulyachse=0\ndarstellung=0\n[DEPOTFENSTER]\nkopierart=0\nsortierung=0\nzusammenfassen=0\n");
   const std::pair<const char*, std::string> files[] = {
@@ -124,8 +133,12 @@ TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
   testing::ProgramEndRecorder end;
   testing::DialogDriver driver;
   QString text;
+  bool frame_behind = false;
   driver.Expect("RUNTIME_ERROR", [&](QDialog& d) {
     text = d.findChild<QLabel*>("qt_msgbox_label") ? d.findChild<QLabel*>("qt_msgbox_label")->text() : "";
+    // The program's window is on screen behind the box, even when it is to open maximised.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "HAUPTFENSTER" && w->isVisible() && d.parentWidget() == w) frame_behind = true;
     testing::DialogDriver::Press(d, 1);
   });
   auto program = StartProgram(Env(), std::make_unique<PosixFileSystem>());
@@ -134,6 +147,7 @@ TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
   EXPECT_EQ(end.code(), 100);
   EXPECT_TRUE(text.startsWith("Runtime error 100 at ")) << text.toStdString();
   EXPECT_TRUE(text.contains("papiere.dat")) << text.toStdString();
+  EXPECT_TRUE(frame_behind);
   for (const auto& [name, bytes] : files) EXPECT_EQ(home_.Read(name), bytes) << name;
   EXPECT_EQ(home_.Read("config/tresolin/tresolin.INI"), ini_before);
 }

@@ -59,7 +59,8 @@ std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std:
   for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize) {
     // Compare the name field first; only the match is decoded in full.
     if (NumName(b.data() + off) != name) continue;
-    return FoundSecurity{static_cast<std::uint32_t>(off / PapierRecord::kSize), Decode(home, b, b.data() + off)};
+    return FoundSecurity{static_cast<std::uint32_t>(off / PapierRecord::kSize),
+                         Decode(home, b, b.data() + off)};
   }
   return std::nullopt;
 }
@@ -129,7 +130,8 @@ void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::strin
 }
 
 void FreeNummer(const DataHome& home, std::int32_t nummer) {
-  if (nummer < 0 || static_cast<std::uint32_t>(nummer) >= RecordCount(home, files::kPapiereNum, kNumRecordSize))
+  if (nummer < 0 ||
+      static_cast<std::uint32_t>(nummer) >= RecordCount(home, files::kPapiereNum, kNumRecordSize))
     return;
   SetSecurityName(home, nummer, "");
 }
@@ -138,6 +140,17 @@ bool EnsureMasterFiles(const DataHome& home) {
   if (!CreateIfMissing(home, files::kPapiereDat, {})) return false;
   WriteDataFile(home, files::kPapiereNum, {});
   return true;
+}
+
+bool FinishInterruptedCreations(const DataHome& home) {
+  if (!DataFileExists(home, files::kPapiereDat) || !DataFileExists(home, files::kPapiereNum)) return false;
+  bool did = false;
+  for (const PapierRecord& r : ReadAllSecurities(home)) {
+    if (r.Name.empty() || !SecurityName(home, r.Nummer).empty()) continue;
+    SetSecurityName(home, r.Nummer, r.Name);
+    did = true;
+  }
+  return did;
 }
 
 PapierRecord CreateSecurity(const DataHome& home, PapierRecord record) {

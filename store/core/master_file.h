@@ -38,6 +38,10 @@ std::int32_t AllocateNummer(const DataHome& home);
 std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record);
 void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierRecord& record);
 void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name);
+// A new security is written as its price file, its master record, then its name in papiere.num.
+// A creation that a crash stopped before the name was written is finished at the next start: the
+// name is taken from the record. Returns whether anything was written.
+bool FinishInterruptedCreations(const DataHome& home);
 void FreeNummer(const DataHome& home, std::int32_t nummer);
 // When papiere.dat does not exist: creates it empty and empties papiere.num. True when created.
 bool EnsureMasterFiles(const DataHome& home);

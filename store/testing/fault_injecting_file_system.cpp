@@ -4,12 +4,44 @@
 
 namespace tresolin::testing {
 
+void FaultInjectingFileSystem::Dead(const std::filesystem::path& path, const char* what) const {
+  if (failed_ && mode_ == FaultMode::kCrash)
+    throw IoError(kWriteError, path.string(), what, "after the crash");
+}
+
 void FaultInjectingFileSystem::Step(const std::filesystem::path& path, const char* what) {
+  Dead(path, what);
   ++steps_;
   if (fail_at_ != 0 && steps_ == fail_at_) {
     failed_ = true;
     throw IoError(kWriteError, path.string(), what, "injected failure");
   }
+}
+
+FileStat FaultInjectingFileSystem::Stat(const std::filesystem::path& path) {
+  Dead(path, "stat");
+  return PosixFileSystem::Stat(path);
+}
+
+std::vector<std::string> FaultInjectingFileSystem::ListDirectory(const std::filesystem::path& dir) {
+  Dead(dir, "list");
+  return PosixFileSystem::ListDirectory(dir);
+}
+
+FileSystem::Handle FaultInjectingFileSystem::OpenRead(const std::filesystem::path& path) {
+  Dead(path, "open");
+  return PosixFileSystem::OpenRead(path);
+}
+
+std::uint64_t FaultInjectingFileSystem::Size(Handle h, const std::filesystem::path& path) {
+  Dead(path, "size");
+  return PosixFileSystem::Size(h, path);
+}
+
+void FaultInjectingFileSystem::ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset,
+                                      std::uint8_t* out, std::size_t count) {
+  Dead(path, "read");
+  PosixFileSystem::ReadAt(h, path, offset, out, count);
 }
 
 FileSystem::Handle FaultInjectingFileSystem::CreateNew(const std::filesystem::path& path) {
@@ -18,6 +50,7 @@ FileSystem::Handle FaultInjectingFileSystem::CreateNew(const std::filesystem::pa
 }
 
 void FaultInjectingFileSystem::Write(Handle h, const std::filesystem::path& path, ByteView data) {
+  Dead(path, "write");
   ++steps_;
   if (fail_at_ != 0 && steps_ == fail_at_) {
     // A full disk takes part of the data before it refuses the rest.

@@ -10,7 +10,7 @@
 #include "store/core/price_file.h"
 #include "store/core/profile.h"
 #include "store/core/record_file.h"
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 #include "store/testing/temp_home.h"
 
 namespace tresolin {
@@ -28,9 +28,11 @@ Datum D(int t, int m, int j) {
   return {static_cast<std::int16_t>(t), static_cast<std::int16_t>(m), static_cast<std::int16_t>(j)};
 }
 
-// Runs `operation` against a fresh fixture with a failure at each step in turn.
+// Runs `operation` against a fresh fixture with a failure at each step in turn, first as a full
+// disk (the clean-up runs), then as a crash (nothing runs after the failing step).
 void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
-                        const std::function<void(const DataHome&)>& operation, const std::vector<std::string>& files) {
+                        const std::function<void(const DataHome&)>& operation,
+                        const std::vector<std::string>& files) {
   // The result without failures.
   Snapshot before, after;
   {
@@ -41,42 +43,51 @@ void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
     after = Take(t, files);
   }
   ASSERT_NE(before, after) << "the operation must change something";
-  for (std::uint64_t step = 1;; ++step) {
-    testing::TempHome t;
-    fixture(t.home());
-    testing::FaultInjectingFileSystem faulty;
-    DataHome home(t.root(), faulty);
-    faulty.FailAtStep(step);
-    bool threw = false;
-    try {
-      operation(home);
-    } catch (const IoError&) {
-      threw = true;
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    int left_behind = 0;  // crashes that left temporary files for the next write to pass
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, [&](testing::TempHome& t) { fixture(t.home()); }, operation,
+        [&](testing::TempHome& t, const testing::StepRun& run) {
+          SCOPED_TRACE(run.Describe());
+          Snapshot now = Take(t, files);
+          for (const std::string& f : files) EXPECT_TRUE(now[f] == before[f] || now[f] == after[f]) << f;
+          if (run.completed) {
+            EXPECT_FALSE(run.reported);
+            EXPECT_EQ(now, after);
+            EXPECT_TRUE(testing::TemporaryFilesIn(t).empty());
+            return;
+          }
+          EXPECT_TRUE(run.reported);
+          if (run.mode == testing::FaultMode::kOneStep) {
+            // The clean-up ran: no temporary file is left behind in the data folders.
+            EXPECT_EQ(testing::TemporaryFilesIn(t), std::vector<std::string>{});
+            return;
+          }
+          // A crash before anything was replaced leaves temporary files; the same change made
+          // again goes past them and ends where an uninterrupted run ends.
+          if (now != before) return;
+          if (!testing::TemporaryFilesIn(t).empty()) ++left_behind;
+          operation(t.home());
+          EXPECT_EQ(Take(t, files), after);
+          EXPECT_EQ(testing::TemporaryFilesIn(t), std::vector<std::string>{});
+        });
+    EXPECT_GT(steps, 3u);
+    if (mode == testing::FaultMode::kCrash) {
+      EXPECT_GT(left_behind, 0);
     }
-    Snapshot now = Take(t, files);
-    for (const std::string& f : files)
-      EXPECT_TRUE(now[f] == before[f] || now[f] == after[f]) << f << " half-changed after a failure at step " << step;
-    if (!faulty.failed()) {
-      EXPECT_FALSE(threw);
-      EXPECT_EQ(now, after);
-      EXPECT_GT(step, 3u);
-      break;
-    }
-    EXPECT_TRUE(threw) << "a failure at step " << step << " was not reported";
-    // No temporary file is left behind in the data folders.
-    for (const auto& e : std::filesystem::recursive_directory_iterator(t.root()))
-      EXPECT_EQ(e.path().filename().string().find(".tresolin-new"), std::string::npos) << e.path();
   }
 }
 
 TEST(Durability, StorePricesOverSeveralFiles) {
   auto fixture = [](const DataHome& h) {
     for (int n = 0; n < 3; ++n) CreatePriceFile(h, n);
-    const std::vector<PriceEntry> e = {{0, 1.0, D(1, 1, 1995)}, {1, 2.0, D(1, 1, 1995)}, {2, 3.0, D(1, 1, 1995)}};
+    const std::vector<PriceEntry> e = {
+        {0, 1.0, D(1, 1, 1995)}, {1, 2.0, D(1, 1, 1995)}, {2, 3.0, D(1, 1, 1995)}};
     StorePrices(h, e);
   };
   auto op = [](const DataHome& h) {
-    const std::vector<PriceEntry> e = {{2, 5.0, D(3, 1, 1995)}, {0, 4.0, D(1, 12, 1994)}, {1, -1.0, D(1, 1, 1995)}};
+    const std::vector<PriceEntry> e = {
+        {2, 5.0, D(3, 1, 1995)}, {0, 4.0, D(1, 12, 1994)}, {1, -1.0, D(1, 1, 1995)}};
     StorePrices(h, e);
   };
   ExpectAllOrNothing(fixture, op, {"daten/kurse/kurs0", "daten/kurse/kurs1", "daten/kurse/kurs2"});
@@ -88,9 +99,10 @@ TEST(Durability, CreatingAndDeletingSecurities) {
     CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "A"));
     CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "B"));
   };
-  const std::vector<std::string> files = {"daten/kurse/papiere.dat", "daten/kurse/papiere.num", "daten/kurse/kurs2"};
-  ExpectAllOrNothing(fixture, [](const DataHome& h) { CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "C")); },
-                     files);
+  const std::vector<std::string> files = {"daten/kurse/papiere.dat", "daten/kurse/papiere.num",
+                                          "daten/kurse/kurs2"};
+  ExpectAllOrNothing(
+      fixture, [](const DataHome& h) { CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "C")); }, files);
   ExpectAllOrNothing(
       fixture,
       [](const DataHome& h) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "store/testing/temp_home.h"
 
 namespace tresolin {
@@ -71,11 +74,29 @@ TEST(RecordFile, ErrorsCarryTheClassicNumbers) {
   EXPECT_THROW(ReadRecordAt(t.home(), "daten/bad", 0, 13 * 2), IoError);
 }
 
+TEST(RecordFile, SystemErrorsMapToTheClassicErrorNumbers) {
+  // The tests run as root, where no permission is ever refused: the mapping itself is checked.
+  const struct {
+    int err;
+    bool writing;
+    int code;
+  } cases[] = {
+      {ENOENT, false, kFileNotFound}, {ENOTDIR, false, kPathNotFound}, {EACCES, true, kAccessDenied},
+      {EPERM, true, kAccessDenied},   {EROFS, true, kAccessDenied},    {EEXIST, true, kAccessDenied},
+      {EISDIR, false, kAccessDenied}, {EIO, false, kReadError},        {EIO, true, kWriteError},
+      {ENOSPC, true, kWriteError},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IoErrorCodeFromErrno(c.err, c.writing), c.code)
+        << std::strerror(c.err) << (c.writing ? " writing" : "");
+}
+
 TEST(RecordFile, NoPermissionIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   testing::TempHome t;
   t.Write("daten/f", Records(2, 6));
-  std::filesystem::permissions(t.root() / "daten", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(t.root() / "daten",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   try {
     AppendRecord(t.home(), "daten/f", Bytes(6, 1));
     ADD_FAILURE();

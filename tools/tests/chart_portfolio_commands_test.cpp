@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class ChartPortfolioCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,7 +133,9 @@ TEST_F(ChartPortfolioCommands, PortfolioListBuySellRemoveAndDelete) {
             "\t\t\t\t\t\t    7257.50\t   5882.50\t   427.82 %");
 
   // A sale prints the three result texts and stores the rest.
-  r = Run({"depot-sell", "0", "0", "40", "15"});
+  // Sold on 13.05.1994, 73 days after the purchase on 01.03.1994: 20 % in a fifth of a year.
+  r = RunRaw({"--home", t.root().string(), "depot-sell", "0", "0", "40", "15"}, t.fs(), "", {},
+             Datum{13, 5, 1994});
   ASSERT_EQ(r.code, kExitOk) << r.err;
   std::istringstream lines(r.out);
   std::string gain, percent, rate;
@@ -143,7 +144,7 @@ TEST_F(ChartPortfolioCommands, PortfolioListBuySellRemoveAndDelete) {
   std::getline(lines, rate);
   EXPECT_EQ(gain, "100.00 DM");
   EXPECT_EQ(percent, "20.00 %");
-  EXPECT_EQ(rate.back(), '%');
+  EXPECT_EQ(rate, "100.00 %");
   EXPECT_EQ(ReadPosten(t.home(), 0, 0).Stueckzahl, 60.0);
 
   const auto before = Snapshot();

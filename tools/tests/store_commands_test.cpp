@@ -13,7 +13,7 @@
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 #include "store/testing/temp_home.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -301,28 +301,33 @@ TEST_F(ToolTest, AFailureAtAnyWriteStepExitsTwoAndLeavesEachFileOldOrNew) {
     ASSERT_EQ(Run(c.args, c.input).code, kExitOk) << c.args[0];
     for (const auto& f : data_files) after[f] = temp_.Read(f);
 
-    for (std::uint64_t step = 1;; ++step) {
-      TempHome t;
-      ASSERT_EQ(RunRaw({"--home", t.root().string(), "init"}, t.fs()).code, kExitOk);
-      WriteSmallHome(t);
-      std::vector<std::string> argv = {"--home", t.root().string()};
-      argv.insert(argv.end(), c.args.begin(), c.args.end());
-      testing::FaultInjectingFileSystem faulty;
-      faulty.FailAtStep(step);
-      Result r = RunRaw(argv, faulty, c.input);
-      if (!faulty.failed()) {
-        EXPECT_EQ(r.code, kExitOk) << c.args[0] << " step " << step;
-        EXPECT_GT(step, 1u);
-        break;
-      }
-      EXPECT_EQ(r.code, kExitFile) << c.args[0] << " step " << step;
-      EXPECT_NE(r.err.find("error "), std::string::npos) << r.err;
-      EXPECT_EQ(r.out, "");
-      for (const auto& f : data_files) {
-        std::string now = t.Read(f);
-        EXPECT_TRUE(now == before[f] || now == after[f]) << c.args[0] << " step " << step << ": " << f;
-      }
-    }
+    Result r;
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        testing::FaultMode::kOneStep,
+        [](TempHome& t) {
+          ASSERT_EQ(RunRaw({"--home", t.root().string(), "init"}, t.fs()).code, kExitOk);
+          WriteSmallHome(t);
+        },
+        [&](const DataHome& h) {
+          std::vector<std::string> argv = {"--home", h.root().string()};
+          argv.insert(argv.end(), c.args.begin(), c.args.end());
+          r = RunRaw(argv, h.fs(), c.input);
+        },
+        [&](TempHome& t, const testing::StepRun& run) {
+          SCOPED_TRACE(c.args[0] + ": " + run.Describe());
+          if (run.completed) {
+            EXPECT_EQ(r.code, kExitOk);
+            return;
+          }
+          EXPECT_EQ(r.code, kExitFile);
+          EXPECT_NE(r.err.find("error "), std::string::npos) << r.err;
+          EXPECT_EQ(r.out, "");
+          for (const auto& f : data_files) {
+            std::string now = t.Read(f);
+            EXPECT_TRUE(now == before[f] || now == after[f]) << f;
+          }
+        });
+    EXPECT_GT(steps, 1u);
   }
 }
 
@@ -478,9 +483,11 @@ TEST_F(ToolTest, CheckReportsEachDamageAndWritesNothing) {
     t.Write("daten/kurse/kurs0", KursBytes({{10.5, {3, 1, 1994}}}));
     t.Write("daten/kurse/kurs1", "");
     c.damage(t);
+    const auto before = SnapshotFiles(t);
     Result r = RunRaw({"--home", t.root().string(), "check"}, t.fs());
     EXPECT_EQ(r.code, kExitCheckFailed) << c.what;
     EXPECT_NE(r.out.find(c.expected_line), std::string::npos) << c.what << ":\n" << r.out;
+    EXPECT_EQ(SnapshotFiles(t), before) << c.what;
   }
 }
 

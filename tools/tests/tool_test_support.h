@@ -20,11 +20,12 @@ struct Result {
   std::string err;
 };
 
-inline Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system, const std::string& input = "",
-                     const Environment& env = {}) {
+inline Result RunRaw(const std::vector<std::string>& argv, FileSystem& file_system,
+                     const std::string& input = "", const Environment& env = {},
+                     std::optional<Datum> today = std::nullopt) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  int code = RunTool(argv, in, out, err, file_system, env);
+  int code = RunTool(argv, in, out, err, file_system, env, today);
   return {code, out.str(), err.str()};
 }
 

@@ -2,6 +2,7 @@
 
 #include "btx/core/descriptions.h"
 #include "portfolios/core/depot_files.h"
+#include "store/core/master_file.h"
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/core/reorder.h"
@@ -13,7 +14,9 @@ bool RecoverWatchlistFiles(const DataHome& home) {
   bool did = RecoverBtxFiles(home);
   did = RecoverReorder(home) || did;
   FileDependents deps(home);
-  return !FinishInterruptedDeletions(home, deps).empty() || did;
+  did = !FinishInterruptedDeletions(home, deps).empty() || did;
+  // Last, once deletions are complete: a record left without its name is a new security.
+  return FinishInterruptedCreations(home) || did;
 }
 
 }  // namespace tresolin

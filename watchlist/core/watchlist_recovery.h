@@ -1,6 +1,7 @@
 // What start-up runs before it creates missing central files: an interrupted deletion of a
 // description is finished, an interrupted reorder is finished or undone (before a missing
-// papiere.dat could be re-created empty), then interrupted deletions of securities are completed.
+// papiere.dat could be re-created empty), then interrupted deletions of securities are completed,
+// then interrupted creations (a master record without its name).
 // Files that do not exist yet are simply not visited.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "portfolios/core/depot_files.h"
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/core/watchlist_recovery.h"
 #include "watchlist/tests/watchlist_fixture.h"
@@ -94,8 +94,8 @@ TEST_F(DeleteSecurityTest, AWarrantWrittenBackChangesOnlyItsUnderlying) {
   std::string after = t.Read("daten/kurse/papiere.dat");
   ASSERT_EQ(after.size(), 4 * size);
   EXPECT_EQ(after.substr(2 * size, size), expected);
-  EXPECT_EQ(after.substr(0, size), master.substr(0, size));             // A
-  EXPECT_EQ(after.substr(size, size), master.substr(2 * size, size));   // C
+  EXPECT_EQ(after.substr(0, size), master.substr(0, size));                // A
+  EXPECT_EQ(after.substr(size, size), master.substr(2 * size, size));      // C
   EXPECT_EQ(after.substr(3 * size, size), master.substr(4 * size, size));  // V
 }
 
@@ -135,35 +135,30 @@ TEST_F(DeleteSecurityTest, APortfolioHoldingItRefusesThroughTheRealFiles) {
 }
 
 TEST_F(DeleteSecurityTest, ACrashAtAnyStepIsRecoveredAtTheNextStart) {
-  int completed_at = 0;
-  for (int step = 1; step < 200 && !completed_at; ++step) {
-    testing::TempHome home;
-    BuildWatchlist(home);
-    testing::FaultInjectingFileSystem faulty;
-    DataHome crashing(home.root(), faulty);
+  auto remove_b = [](const DataHome& crashing) {
     testing::FakeDependents crashing_deps(crashing);
-    faulty.FailAtStep(static_cast<std::uint64_t>(step));
-    try {
-      DeleteSecurity(crashing, 1, crashing_deps);
-    } catch (const IoError&) {
-    }
-    if (!faulty.failed()) completed_at = step;
-
-    // The restart: interrupted work is finished before anything else.
-    testing::FakeDependents deps(home.home());
-    FinishInterruptedDeletions(home.home(), deps);
-    SCOPED_TRACE("failed at step " + std::to_string(step));
-    ExpectConsistent(home.home());
-    auto names = Names(home.home());
-    bool b_listed = std::find(names.begin(), names.end(), "B") != names.end();
-    EXPECT_EQ(names.size(), b_listed ? 5u : 4u);
-    if (!b_listed) {
-      EXPECT_EQ(SecurityName(home.home(), 1), "");
-    }
-    // The other securities keep their prices.
-    EXPECT_EQ(PriceCount(home.home(), 2), 1u);
+    DeleteSecurity(crashing, 1, crashing_deps);
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    const std::uint64_t completed_at = testing::ForEachFailingStep(
+        mode, [](testing::TempHome& home) { BuildWatchlist(home); }, remove_b,
+        [](testing::TempHome& home, const testing::StepRun& run) {
+          // The restart: interrupted work is finished before anything else.
+          testing::FakeDependents deps(home.home());
+          FinishInterruptedDeletions(home.home(), deps);
+          SCOPED_TRACE(run.Describe());
+          ExpectConsistent(home.home());
+          auto names = Names(home.home());
+          bool b_listed = std::find(names.begin(), names.end(), "B") != names.end();
+          EXPECT_EQ(names.size(), b_listed ? 5u : 4u);
+          if (!b_listed) {
+            EXPECT_EQ(SecurityName(home.home(), 1), "");
+          }
+          // The other securities keep their prices.
+          EXPECT_EQ(PriceCount(home.home(), 2), 1u);
+        });
+    EXPECT_GT(completed_at, 5u);
   }
-  EXPECT_GT(completed_at, 5);
 }
 
 TEST_F(DeleteSecurityTest, RecoveryAtStartUpNeedsOnlyTheMasterFiles) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/testing/fault_injecting_file_system.h"
+#include "store/testing/crash_loop.h"
 #include "watchlist/tests/watchlist_fixture.h"
 
 namespace tresolin {
@@ -90,37 +90,38 @@ TEST_F(Reorder, EqualNamesInADamagedFileStillKeepEveryRecord) {
 }
 
 TEST_F(Reorder, ACrashWhileApplyingNeverLosesTheMasterFile) {
-  std::string before = t.Read("daten/kurse/papiere.dat");
-  bool completed = false;
-  for (int step = 1; step < 100 && !completed; ++step) {
-    testing::TempHome home;
+  auto fixture = [](testing::TempHome& home) {
     EnsureCentralFiles(home.home());
     for (const char* n : {"A", "B", "C"}) CreateSecurity(home.home(), NewPapierRecord(PapierArt::Aktie, n));
-    testing::FaultInjectingFileSystem faulty;
-    DataHome crashing(home.root(), faulty);
-    ReorderSession s(crashing);
+  };
+  auto apply = [](const DataHome& h) {
+    ReorderSession s(h);
     s.Add(2);
     s.AddRest();
-    faulty.FailAtStep(static_cast<std::uint64_t>(step));
-    try {
-      s.Apply();
-    } catch (const IoError&) {
-    }
-    completed = !faulty.failed();
-    SCOPED_TRACE("failed at step " + std::to_string(step));
-    // Right after the crash a master file is there, entirely old or entirely new.
-    V names = Names(home.home());
-    EXPECT_TRUE(names == (V{"A", "B", "C"}) || names == (V{"C", "A", "B"}));
-    RecoverReorder(home.home());
-    names = Names(home.home());
-    EXPECT_TRUE(names == (V{"A", "B", "C"}) || names == (V{"C", "A", "B"}));
-    EXPECT_FALSE(home.Exists("daten/kurse/neuord.dat"));
-    EXPECT_FALSE(home.Exists("daten/kurse/neupapi.dat"));
-    if (completed) {
-      EXPECT_EQ(names, (V{"C", "A", "B"}));
-    }
+    s.Apply();
+  };
+  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+    const std::uint64_t steps = testing::ForEachFailingStep(
+        mode, fixture, apply, [](testing::TempHome& home, const testing::StepRun& run) {
+          SCOPED_TRACE(run.Describe());
+          V names;
+          if (run.mode == testing::FaultMode::kOneStep) {
+            // Right after a failure that was cleaned up, a master file is there, entirely old or
+            // entirely new.
+            names = Names(home.home());
+            EXPECT_TRUE(names == (V{"A", "B", "C"}) || names == (V{"C", "A", "B"}));
+          }
+          RecoverReorder(home.home());
+          names = Names(home.home());
+          EXPECT_TRUE(names == (V{"A", "B", "C"}) || names == (V{"C", "A", "B"}));
+          EXPECT_FALSE(home.Exists("daten/kurse/neuord.dat"));
+          EXPECT_FALSE(home.Exists("daten/kurse/neupapi.dat"));
+          if (run.completed) {
+            EXPECT_EQ(names, (V{"C", "A", "B"}));
+          }
+        });
+    EXPECT_GT(steps, 1u);
   }
-  EXPECT_TRUE(completed);
 }
 
 TEST_F(Reorder, RecoveryFinishesACompleteNewFileAndDropsAnythingElse) {
