@@ -2,6 +2,7 @@
 // of the same files in the same run.
 //   PriceEntryOpen       - the dialog KURSEINGABE built: names, the first record of every price
 //                          file, the first page of rows
+//   FirstPrices          - the first record of every price file alone
 //   PlainFirstRecords    - open, pread of the first 12 bytes, close of every price file
 //   PriceRanges          - count, first and last price of every security (the list's detail
 //                          fields, tresolin-tool securities)
@@ -61,6 +62,12 @@ void BM_PriceEntryOpen(benchmark::State& state) {
     PriceEntryDialog dialog(nullptr, f.home.home());
     benchmark::DoNotOptimize(dialog.RangeStart());
   }
+}
+
+// The file side of the opening alone.
+void BM_FirstPrices(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadFirstPrices(f.home.home(), f.numbers));
 }
 
 void BM_PlainFirstRecords(benchmark::State& state) {
@@ -124,6 +131,7 @@ void BM_PlainMasterRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PriceEntryOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPrices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFirstRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
