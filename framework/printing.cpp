@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <vector>
@@ -168,6 +170,9 @@ void PrinterSetup(QWidget& frame) {
   dialog.setWindowTitle(QString::fromUtf8("Druckereinrichtung"));
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
                     QAbstractPrintDialog::PrintCollateCopies);
+  // Set-up prints nothing: its accepting button says OK.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("&OK");
   if (RunModal(dialog) != QDialog::Accepted) return;
   current.printer = std::move(chosen);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
@@ -110,6 +111,8 @@ TEST_F(PrintingTest, CancellingStopsTheJobAndNothingReachesThePrinter) {
     QTimer::singleShot(50, dialog, [&, dialog] {
       frame_enabled_meanwhile = frame_.isEnabled();
       dialog_enabled = dialog->isEnabled() && dialog->isVisible();
+      QDir().mkpath(TRESOLIN_SCREENSHOT_DIR);
+      EXPECT_TRUE(dialog->grab().save(QString(TRESOLIN_SCREENSHOT_DIR) + "/PRINTABBRUCHDIALOG.png"));
       QTest::mouseClick(dialog->Item(2), Qt::LeftButton);
     });
     const int printed = PrintPages(job, 100000);
