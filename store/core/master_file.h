@@ -25,6 +25,8 @@ PapierRecord ReadSecurity(const DataHome& home, std::uint32_t index);
 std::vector<PapierRecord> ReadAllSecurities(const DataHome& home);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
+// Every name of papiere.num in number order; a free number gives an empty name.
+std::vector<std::string> AllSecurityNames(const DataHome& home);
 std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name);
 std::int32_t AllocateNummer(const DataHome& home);
 std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record);
