@@ -2,6 +2,7 @@
 // moving averages, side by side with plainly reading the same four price files in the same run.
 //   BuildSeries  - the effective period, one pass per file, 4 x 14,610 points with averages
 //   BuildSeriesReused - the same into the series of the previous build, whose memory is reused
+//   BuildSeriesFirst - the same with no spare memory of closed charts (the session's first chart)
 //   ReadFiles    - the four files read whole, sequentially, as bytes
 //   ReadPrices   - the same files read and decoded into price records
 #include <benchmark/benchmark.h>
@@ -61,6 +62,21 @@ void BM_BuildSeriesReused(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
 
+void BM_BuildSeriesFirst(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DropSpareChartMemory();
+    state.ResumeTiming();
+    ChartSeries s = BuildSeries(f.home.home(), f.definition);
+    benchmark::DoNotOptimize(s.Reihen[3].back().Schnitt200);
+    state.PauseTiming();
+    s = ChartSeries{};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * kDays);
+}
+
 void BM_ReadFiles(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
@@ -85,6 +101,7 @@ void BM_ReadPrices(benchmark::State& state) {
 
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSeriesReused)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSeriesFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrices)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace tresolin {
 
@@ -191,7 +192,75 @@ void OverallRange(ChartSeries& s, const GrafikDefinition& d, int count) {
   s.GesamtMax = range.max;
 }
 
+// Spare point lists, kept by capacity. Bounded in count and bytes so that a closed chart of an
+// absurdly long period does not hold its memory for the rest of the session.
+class SparePoints {
+ public:
+  static SparePoints& Instance() {
+    // Never destroyed: series that outlive main() may still give their lists back.
+    static SparePoints* pool = new SparePoints;
+    return *pool;
+  }
+
+  // A list with room for at least `points`, or an empty one when none is kept.
+  std::vector<KursPunkt> Take(std::size_t points) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto best = lists_.end();
+    for (auto it = lists_.begin(); it != lists_.end(); ++it)
+      if (it->capacity() >= points && (best == lists_.end() || it->capacity() < best->capacity())) best = it;
+    if (best == lists_.end()) return {};
+    std::vector<KursPunkt> list = std::move(*best);
+    lists_.erase(best);
+    bytes_ -= list.capacity() * sizeof(KursPunkt);
+    return list;
+  }
+
+  void Give(std::vector<KursPunkt>&& list) {
+    const std::size_t bytes = list.capacity() * sizeof(KursPunkt);
+    if (bytes == 0 || bytes > kMaxBytes) return;
+    list.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Make room by dropping the smallest lists; a larger list serves more builds.
+    while (!lists_.empty() && (lists_.size() >= kMaxLists || bytes_ + bytes > kMaxBytes)) {
+      auto smallest = std::min_element(lists_.begin(), lists_.end(),
+                                       [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+      if (smallest->capacity() * sizeof(KursPunkt) > bytes) return;
+      bytes_ -= smallest->capacity() * sizeof(KursPunkt);
+      lists_.erase(smallest);
+    }
+    bytes_ += bytes;
+    lists_.push_back(std::move(list));
+  }
+
+  void Drop() {
+    std::vector<std::vector<KursPunkt>> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(lists_);
+    bytes_ = 0;
+  }
+
+  std::size_t Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+  }
+
+ private:
+  // Two charts of four securities; 64 MB holds four charts of the longest period a chart covers.
+  static constexpr std::size_t kMaxLists = 2 * kMaxChartSecurities;
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+  std::mutex mutex_;
+  std::vector<std::vector<KursPunkt>> lists_;
+  std::size_t bytes_ = 0;
+};
+
 }  // namespace
+
+ChartSeries::~ChartSeries() {
+  for (std::vector<KursPunkt>& list : Reihen) SparePoints::Instance().Give(std::move(list));
+}
+
+void DropSpareChartMemory() { SparePoints::Instance().Drop(); }
+std::size_t SpareChartMemoryBytes() { return SparePoints::Instance().Bytes(); }
 
 ChartPeriod EffectivePeriod(const DataHome& home, const GrafikDefinition& definition) {
   ChartPeriod p{definition.Startdatum, definition.Enddatum};
@@ -228,7 +297,12 @@ void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, c
   points.clear();
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
   if (last < 0) return;
-  points.reserve(static_cast<std::size_t>(last) + 1);
+  const auto needed = static_cast<std::size_t>(last) + 1;
+  if (points.capacity() < needed) {
+    SparePoints::Instance().Give(std::move(points));
+    points = SparePoints::Instance().Take(needed);
+  }
+  points.reserve(needed);
 
   AverageRing ring;
   double previous = kKeinWert;  // P: the price of the previous record

@@ -71,7 +71,21 @@ struct ChartSeries {
   bool GesamtDefiniert = false;
   std::uint8_t YAchsenPapier = 0;
   Datum Cursordatum;
+
+  ChartSeries() = default;
+  ChartSeries(const ChartSeries&) = default;
+  ChartSeries(ChartSeries&&) noexcept = default;
+  ChartSeries& operator=(const ChartSeries&) = default;
+  ChartSeries& operator=(ChartSeries&&) noexcept = default;
+  // The point lists go back to the spare memory the next build takes its lists from.
+  ~ChartSeries();
 };
+
+// The point lists of charts that were closed or rebuilt are kept (a few, up to a bound) and
+// handed to the next build: a new chart then writes into memory that is already mapped instead
+// of faulting in hundreds of kilobytes per security. Safe to call from any thread.
+void DropSpareChartMemory();
+std::size_t SpareChartMemoryBytes();
 
 // One security's daily series from its price records (ascending dates) over start..end: the
 // pre-start phase that fills the average ring from up to 199 days before the start, the main

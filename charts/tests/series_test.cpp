@@ -427,6 +427,30 @@ TEST(BuildSeries, ARebuildIntoAnUsedSeriesGivesWhatAFreshBuildGives) {
   EXPECT_EQ(reused.EffStart, fresh.EffStart);
 }
 
+TEST(BuildSeries, AClosedChartsMemoryServesTheNextChartWithoutItsValues) {
+  testing::TempHome t;
+  WritePrices(t, 1, Daily(D(1, 1, 1990), 900, 10.0, 0.01));
+  WritePrices(t, 2, {{5.0, D(1, 3, 1993)}, {6.0, D(1, 4, 1993)}});
+  GrafikDefinition long_chart = Def({1});
+  long_chart.Tage30 = 1;
+  DropSpareChartMemory();
+  const KursPunkt* memory = nullptr;
+  {
+    const ChartSeries closed = BuildSeries(t.home(), long_chart);
+    memory = closed.Reihen[0].data();
+  }
+  EXPECT_GE(SpareChartMemoryBytes(), 900 * sizeof(KursPunkt));
+  // A shorter period of a security without prices in it: every point must be missing, none may
+  // keep a value the closed chart wrote there.
+  const ChartSeries next = BuildSeries(t.home(), Def({2}, D(1, 1, 1991), D(31, 12, 1991)));
+  EXPECT_EQ(next.Reihen[0].data(), memory);
+  ASSERT_EQ(next.Reihen[0].size(), 365u);
+  for (const KursPunkt& p : next.Reihen[0])
+    ASSERT_TRUE(!HasValue(p.Kurs) && !HasValue(p.Schnitt30) && p.Interpoliert);
+  DropSpareChartMemory();
+  EXPECT_EQ(SpareChartMemoryBytes(), 0u);
+}
+
 TEST(CursorReadout, FirstPointNotBeforeTheCursorDay) {
   const Datum start = D(4, 3, 1994);
   std::vector<KursRecord> prices = {{100, start}, {103, Plus(start, 3)}};

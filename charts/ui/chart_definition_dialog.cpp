@@ -66,8 +66,9 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   Hourglass hourglass;
   auto* watched = Control<QListWidget>(kBeobachtet);
   watched->setSortingEnabled(true);
-  for (const PapierRecord& r : ReadAllSecurities(home_))
-    if (!r.Name.empty()) watched->addItem(QString::fromStdString(Cp1252ToUtf8(r.Name)));
+  // The names come from the number file, the same file "&hinzu" looks the number up in.
+  for (const std::string& name : AllSecurityNames(home_))
+    if (!name.empty()) watched->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
   watched->sortItems();
 
   if (new_chart) {

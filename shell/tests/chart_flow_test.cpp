@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 #include "charts/ui/kurs_window.h"
@@ -200,6 +201,32 @@ TEST_F(ChartFlowTest, DefinitionDialogRefusesWhatCannotBeDrawn) {
   // OK wrote the defaults before it found the period empty.
   EXPECT_EQ(Ini("DIAL_KURSGR", "darstellung"), "0");
   EXPECT_EQ(Ini("DIAL_KURSGR", "mulyachse"), "0");
+}
+
+// "&hinzu" and the help button "&H" share Alt+H: each press moves the focus to the next of them,
+// and Space then presses the focused one.
+TEST_F(ChartFlowTest, SharedMnemonicReachesBothButtons) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    QApplication::setActiveWindow(&d);
+    QSet<int> reached;
+    for (int press = 0; press < 2; ++press) {
+      QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier);
+      testing::ProcessEvents();
+      for (int id : {202, 998})
+        if (DialogDriver::Item(d, id)->hasFocus()) reached.insert(id);
+    }
+    EXPECT_EQ(reached, (QSet<int>{202, 998}));
+    for (int press = 0; press < 2 && !DialogDriver::Item(d, 202)->hasFocus(); ++press)
+      QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(DialogDriver::Item(d, 202)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    testing::ProcessEvents();
+    EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});  // the first watched security, selected on opening
+    DialogDriver::Press(d, 2);
+  });
+  ClickTool(4);
+  EXPECT_EQ(driver.Pending(), 0);
 }
 
 TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWindow) {

@@ -73,6 +73,14 @@ std::string SecurityName(const DataHome& home, std::int32_t nummer) {
   return NumName(b.data());
 }
 
+std::vector<std::string> AllSecurityNames(const DataHome& home) {
+  Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
+  std::vector<std::string> names;
+  names.reserve(b.size() / kNumRecordSize);
+  for (std::size_t off = 0; off < b.size(); off += kNumRecordSize) names.push_back(NumName(b.data() + off));
+  return names;
+}
+
 std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name) {
   Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
   for (std::size_t off = 0; off < b.size(); off += kNumRecordSize) {

@@ -31,6 +31,8 @@ struct NamedSecurity {
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
+// Every name of papiere.num in number order; a free number gives an empty name.
+std::vector<std::string> AllSecurityNames(const DataHome& home);
 std::optional<std::int32_t> SecurityNumberOfName(const DataHome& home, const std::string& name);
 // Every name entered in papiere.num, in number order; free numbers are left out.
 std::vector<std::string> NumberedSecurityNames(const DataHome& home);

@@ -57,7 +57,8 @@ ChartDialogDefaults ReadChartDialogDefaults(Profile& p) {
     WriteChartDialogDefaults(p, d);
     return d;
   }
-  auto flag = [&](const char* key) { return ReadIntOrWriteDefault(p, "DIAL_KURSGR", key, kImpossible, 0) == 1; };
+  // A box is ticked by any positive number, as a hand-edited profile may hold.
+  auto flag = [&](const char* key) { return ReadIntOrWriteDefault(p, "DIAL_KURSGR", key, kImpossible, 0) > 0; };
   d.tage30 = flag("tage30");
   d.tage90 = flag("tage90");
   d.tage200 = flag("tage200");

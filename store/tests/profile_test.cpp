@@ -61,6 +61,18 @@ TEST_F(ProfileTest, PlacementReadsWhatIsThere) {
   EXPECT_EQ(Text(), "[HAUPTFENSTER]\nx=1\ny=2\nw=3\nh=4\n");
 }
 
+TEST_F(ProfileTest, ChartBoxesTickedByAnyPositiveNumber) {
+  t.Write("config/tresolin/tresolin.INI",
+          "[DIAL_KURSGR]\ntage30=2\ntage90=-1\ntage200=0\ndurchschn=1\nmulyachse=9999\ndarstellung=257\n");
+  ChartDialogDefaults d = ReadChartDialogDefaults(p);
+  EXPECT_TRUE(d.tage30);
+  EXPECT_FALSE(d.tage90);
+  EXPECT_FALSE(d.tage200);
+  EXPECT_TRUE(d.durchschn);
+  EXPECT_TRUE(d.mulyachse);
+  EXPECT_EQ(d.darstellung & 0xFF, 1);  // the dialog takes the low byte
+}
+
 TEST_F(ProfileTest, GroupsWrittenTogether) {
   t.Write("config/tresolin/tresolin.INI", "[DIAL_KURSGR]\ntage30=1\ndarstellung=2\n[DEPOTFENSTER]\nsortierung=1\n");
   ChartDialogDefaults d = ReadChartDialogDefaults(p);
