@@ -44,6 +44,13 @@ TEST_F(DepotWindowTest, OpensOncePerPortfolioAndBringsItsMenuItemsAndButtons) {
   }
   EXPECT_EQ(tools->Hint(9), "Papiere kaufen...");
 
+  // New prices show after F5.
+  const PriceEntry newer{adler, 60, D(2, 6, 1994)};
+  StorePrices(home_.home(), std::span<const PriceEntry>(&newer, 1));
+  EXPECT_EQ(alpha->Lines()[0].Kurs, 55.5);
+  Key(Qt::Key_F5, Qt::NoModifier);
+  EXPECT_EQ(alpha->Lines()[0].Kurs, 60);
+
   DepotWindow* beta = Open(1);
   ASSERT_NE(beta, nullptr);
   EXPECT_EQ(beta->WindowNumber(), 201);
