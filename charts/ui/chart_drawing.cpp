@@ -265,10 +265,12 @@ int LegendHeight(const GrafikDefinition& d) { return Count(d) * 12 + 25; }
 namespace {
 
 GdiFont LegendFont() {
-  // The small variable-pitch font of classic dialogs.
+  // The small variable-pitch font of classic dialogs. Arial is wider than that bitmap font at the
+  // same height: at 12 pixels "Cursordatum" still ends before the next title 65 pixels on, and a
+  // row fits the 12-pixel row spacing.
   GdiFontSpec spec;
   spec.face = "Arial";
-  spec.height = 13;
+  spec.height = 12;
   return CreateGdiFont(spec);
 }
 
