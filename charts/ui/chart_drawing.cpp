@@ -271,7 +271,10 @@ GdiFont LegendFont() {
   GdiFontSpec spec;
   spec.face = "Arial";
   spec.height = 12;
-  return CreateGdiFont(spec);
+  GdiFont font = CreateGdiFont(spec);
+  // The dialog font it stands in for is a bitmap font: its small text is crisp, one colour.
+  font.font.setStyleStrategy(QFont::NoAntialias);
+  return font;
 }
 
 struct LegendRow {
