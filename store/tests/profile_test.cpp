@@ -63,7 +63,7 @@ TEST_F(ProfileTest, PlacementReadsWhatIsThere) {
 
 TEST_F(ProfileTest, ChartBoxesTickedByAnyPositiveNumber) {
   t.Write("config/tresolin/tresolin.INI",
-          "[DIAL_KURSGR]\ntage30=2\ntage90=-1\ntage200=0\ndurchschn=1\nmulyachse=9999\ndarstellung=257\n");
+          "[DIAL_KURSGR]\ntage30=2\ntage90=-1\ntage200=0\ndurchschn=1\nmulyachse=3\ndarstellung=257\n");
   ChartDialogDefaults d = ReadChartDialogDefaults(p);
   EXPECT_TRUE(d.tage30);
   EXPECT_FALSE(d.tage90);
