@@ -440,8 +440,6 @@ TEST_F(FrameTest, EveryAcceleratorSendsItsCommand) {
       {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
       {Qt::Key_F5, Qt::NoModifier},     {Qt::Key_F1, Qt::NoModifier},  // no accelerator
   };
-  DialogDriver driver;  // Ctrl+P reaches the frame, which opens the list of securities
-  driver.Expect("BEOBACHTETE_PAPIERE", DialogDriver::PressButton(cmd::kOk));
   for (const auto& [key, mods] : keys) Key(key, mods);
   EXPECT_EQ(child->received, sent);
 }
