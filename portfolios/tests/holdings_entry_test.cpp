@@ -34,7 +34,8 @@ TEST_F(HoldingsEntry, PurchaseInputRulesNameTheFirstFieldInError) {
   const std::int16_t year_before = Today().Jahr;
   const Datum without_year = std::get<PostenRecord>(Buy("0", "1", "1.3")).Kaufdatum;
   const std::int16_t year_after = Today().Jahr;
-  EXPECT_TRUE(without_year == D(1, 3, year_before) || without_year == D(1, 3, year_after)) << without_year;
+  EXPECT_TRUE(without_year == D(1, 3, year_before) || without_year == D(1, 3, year_after))
+      << ::testing::PrintToString(without_year);
 
   struct Case {
     const char *kurs, *stueck, *datum, *papier;
