@@ -189,12 +189,14 @@ TEST_F(CsvImportTest, WrongInputBeepsAndAllOrNothingStoresNothing) {
 }
 
 TEST_F(CsvImportTest, MenuHelpAndWithoutSecuritiesOnlyABeep) {
-  // The item's help text while the keyboard stands on it: Up from the top wraps to the last item.
-  // (The popup is opened directly: opened from the menu bar, Qt's bar signal blanks the text again.)
+  // The item's help text while the keyboard stands on it: Alt+E opens the menu from the bar, and
+  // Up from the top wraps to the last item.
+  QApplication::setActiveWindow(&frame());
+  QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
   QMenu* erfassung = frame().Popup(1);
-  erfassung->popup(frame().mapToGlobal(QPoint(0, 0)));
   ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
   QTest::keyClick(erfassung, Qt::Key_Up);
+  testing::ProcessEvents();
   EXPECT_EQ(erfassung->activeAction(), frame().MenuItem(cmd::kCsvImport));
   EXPECT_EQ(frame().StatusLine()->FieldText(1).value_or(""), "Kurse aus einer CSV-Datei importieren...");
   QTest::keyClick(erfassung, Qt::Key_Escape);

@@ -75,6 +75,7 @@ const std::pair<int, const char*> kMenuHelp[] = {
     {108, "Manuelle Kurserfassung starten..."},
     {106, "Beobachtete Papiere hinzufügen/ ändern/ löschen/ sortieren..."},
     {109, "Beobachtete Papiere ausdrucken..."},
+    {124, "Kurse aus einer CSV-Datei importieren..."},
     {107, "Neue Kursgrafik definieren..."},
     {141, "Gespeicherte Kursgrafik laden..."},
     {142, "Aktives Kursgrafikfenster unter altem Namen speichern"},
