@@ -112,7 +112,7 @@ void ShowUnreadableFile(QWidget* parent, const QString& path) {
 
 namespace tresolin {
 
-std::string ToCp1252(const QString& text) {
+std::string ToCp1252Lossy(const QString& text) {
   // Characters the code page lacks are replaced one by one, so the text keeps its length.
   std::string out;
   for (const QChar c : text) {

@@ -40,6 +40,6 @@ namespace tresolin {
 // the screen are the columns of the line.
 inline QString FromCp1252(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 // A typed text for the data files; characters that Windows-1252 lacks become "?".
-std::string ToCp1252(const QString& text);
+std::string ToCp1252Lossy(const QString& text);
 
 }  // namespace tresolin

@@ -237,7 +237,7 @@ void DescriptionEditorDialog::Save() {
     SaveNameDialog dialog(this, name);
     if (dialog.Execute() != cmd::kOk) return;
     name = dialog.ItemText(101);
-    switch (editor_.Save(ToCp1252(name))) {
+    switch (editor_.Save(ToCp1252Lossy(name))) {
       case SaveOutcome::kSavedInPlace:
       case SaveOutcome::kSavedNew:
         EndDialog(cmd::kOk);
@@ -365,7 +365,7 @@ void PriceMarkDialog::MarkPrice() {
     if (input.Execute() != cmd::kOk) break;
     name = input.Name();
     factor = input.Factor();
-    const std::string name_bytes = ToCp1252(name);
+    const std::string name_bytes = ToCp1252Lossy(name);
     const KursEingabeCheck check = CheckKursEingabe(name_bytes, factor.toStdString());
     if (check.name_missing) btx_messages::ShowKursEingabeFehler(this, "Papiername fehlt!");
     if (check.factor_invalid) btx_messages::ShowKursEingabeFehler(this, "Korrekturfaktor fehlerhaft!");
