@@ -56,19 +56,19 @@ GdiTextMetrics MetricsAt(const DesignMetrics& d, double em) {
 
 }  // namespace
 
-GdiFont CreateGdiFont(const GdiFontSpec& spec) {
-  QFont font(spec.face);
-  font.setStyleHint(spec.face.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
-                                                                       : QFont::SansSerif);
-  font.setWeight(static_cast<QFont::Weight>(spec.weight));
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strike_out);
+GdiFont CreateGdiFont(const GdiFontRequest& request) {
+  QFont font(request.face);
+  font.setStyleHint(request.face.contains("Courier", Qt::CaseInsensitive) ? QFont::TypeWriter
+                                                                          : QFont::SansSerif);
+  font.setWeight(static_cast<QFont::Weight>(request.weight));
+  font.setItalic(request.italic);
+  font.setUnderline(request.underline);
+  font.setStrikeOut(request.strike_out);
   font.setKerning(false);
   // Text is laid out by the metrics below, so glyphs must advance by their design widths.
   font.setHintingPreference(QFont::PreferNoHinting);
   const DesignMetrics d = ReadDesignMetrics(font);
-  const int height = spec.height == 0 ? 12 : spec.height;
+  const int height = request.height == 0 ? 12 : request.height;
   double em = height > 0 ? height * d.units_per_em / (d.ascent + d.descent) : -height;
   if (!(em > 0) || !std::isfinite(em)) em = std::abs(height);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));

@@ -20,7 +20,7 @@ struct GdiTextMetrics {
   double em_pixels = 0;    // the em the height asks for, in device pixels (12.53 for Arial 14)
 };
 
-struct GdiFontSpec {
+struct GdiFontRequest {
   QString face = "Arial";
   // Positive: cell height; negative: character height (the em); 0: a default of 12 pixels.
   int height = 0;
@@ -30,7 +30,7 @@ struct GdiFontSpec {
   bool strike_out = false;
 };
 
-// The font for `spec` and its metrics, from one place so that layouts computed from the metrics
+// The font for `request` and its metrics, from one place so that layouts computed from the metrics
 // and the text drawn agree. Sizes are in pixels of the device the font is drawn on (a printer at
 // its resolution, the screen in logical pixels). The metrics are those of the exact em; Qt's
 // font engine draws glyphs at whole-pixel ems, so the font gets the nearest one (13 for 12.53),
@@ -39,6 +39,6 @@ struct GdiFont {
   QFont font;
   GdiTextMetrics metrics;
 };
-GdiFont CreateGdiFont(const GdiFontSpec& spec);
+GdiFont CreateGdiFont(const GdiFontRequest& request);
 
 }  // namespace tresolin

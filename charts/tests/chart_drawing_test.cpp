@@ -101,9 +101,9 @@ TEST_F(ChartDrawingTest, ValueAxisStandsRightOfItsLabelColumn) {
 TEST_F(ChartDrawingTest, TicksOfARangeFrom37To52AreWholeNumbers38To51) {
   // A cell height of 16 and an area 322 high: Hoehe 300, NullLinie 303; one step is 20 pixels.
   Build({Prices({{0, 37}, {50, 52}})}, {kStart, Day(50)});
-  GdiFontSpec spec;
-  spec.height = 16;
-  const ChartPicture pic = Picture(CreateGdiFont(spec));
+  GdiFontRequest request;
+  request.height = 16;
+  const ChartPicture pic = Picture(CreateGdiFont(request));
   ChartLayout l;
   const QImage image = Render(pic, {400, 322}, &l);
   ASSERT_EQ(l.hoehe, 300);

@@ -191,10 +191,10 @@ ChartColours StandardChartColours(bool black_background) {
 }
 
 GdiFont ChartFont() {
-  GdiFontSpec spec;
-  spec.face = "Arial";
-  spec.height = 14;
-  return CreateGdiFont(spec);
+  GdiFontRequest request;
+  request.face = "Arial";
+  request.height = 14;
+  return CreateGdiFont(request);
 }
 
 ChartTextMetrics TextMetricsOf(const GdiFont& font) {
@@ -268,10 +268,10 @@ GdiFont LegendFont() {
   // The small variable-pitch font of classic dialogs. Arial is wider than that bitmap font at the
   // same height: at 12 pixels "Cursordatum" still ends before the next title 65 pixels on, and a
   // row fits the 12-pixel row spacing.
-  GdiFontSpec spec;
-  spec.face = "Arial";
-  spec.height = 12;
-  GdiFont font = CreateGdiFont(spec);
+  GdiFontRequest request;
+  request.face = "Arial";
+  request.height = 12;
+  GdiFont font = CreateGdiFont(request);
   // The dialog font it stands in for is a bitmap font: its small text is crisp, one colour.
   font.font.setStyleStrategy(QFont::NoAntialias);
   return font;
