@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation xvfb xauth xdg-utils
   dpkg-dev file
   libcups2-dev cups printer-driver-cups-pdf poppler-utils
+  qt6-translations-l10n
 )
 
 missing=()

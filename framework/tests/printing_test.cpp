@@ -140,6 +140,8 @@ TEST_F(PrintingTest, PrinterSetupChoosesAPdfFileForTheRestOfTheRunAndCancelKeeps
     DialogDriver driver;
     // Back to the CUPS printer, then Escape.
     driver.Expect("PrinterSetup", [](QDialog& d) {
+      // Qt's own texts in the dialog speak the program's language.
+      EXPECT_EQ(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
       auto* printers = d.findChild<QComboBox*>("printers");
       printers->setFocus();
       QTest::keyClick(printers, Qt::Key_Home);
