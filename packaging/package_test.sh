@@ -39,6 +39,12 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] ||
     fail "icon $size has another size"
 done
+# Every picture the manual shows is installed beside it.
+grep -o 'src="bilder/[^"]*"' "$root/usr/share/tresolin/handbuch.html" | sed 's/src="//; s/"$//' | sort -u >"$work/pictures"
+[ -s "$work/pictures" ] || fail "the manual shows no pictures"
+while read -r picture; do
+  [ -s "$root/usr/share/tresolin/$picture" ] || fail "manual picture $picture missing"
+done <"$work/pictures"
 # The menu entry starts the installed program and shows the installed icon.
 grep -qx 'Exec=tresolin' "$root/usr/share/applications/tresolin.desktop" || fail "desktop entry Exec"
 grep -qx 'Icon=tresolin' "$root/usr/share/applications/tresolin.desktop" || fail "desktop entry Icon"

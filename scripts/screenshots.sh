@@ -6,7 +6,7 @@
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]        (default build/default, built beforehand)
 #
-# Needs the Debian packages xvfb, openbox, xdotool and imagemagick.
+# Needs the Debian packages xvfb, openbox, xdotool, x11-utils and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
@@ -15,7 +15,7 @@ tool=$build/tools/tresolin-tool
 out=$PWD/resources/manual/bilder
 
 missing=()
-for need in Xvfb:xvfb openbox:openbox xdotool:xdotool import:imagemagick; do
+for need in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils xprop:x11-utils import:imagemagick; do
   command -v "${need%%:*}" >/dev/null || missing+=("${need##*:}")
 done
 if ((${#missing[@]})); then
@@ -82,8 +82,9 @@ sleep 1
 main=$(xdotool getactivewindow)
 mkdir -p "$out"
 
-# shot NAME KEY...: presses the keys, then takes the active window; a shot whose keys open no new
-# window (a dialog the program does not have yet) is left out.
+# shot NAME KEY...: presses the keys, then takes the active window with its frame (a picture of the
+# whole screen, cut to the window: a window's own picture misses the frame and can wait forever on
+# a window that is busy). A dialog shot whose keys open no new window is left out.
 shot() {
   local name=$1
   shift
@@ -91,17 +92,29 @@ shot() {
     xdotool key --clearmodifiers "$key"
     sleep 0.7
   done
-  local window
+  local window X Y WIDTH HEIGHT left right top bottom
   window=$(xdotool getactivewindow)
-  if [ "$name" != hauptfenster ] && [ "$window" = "$main" ]; then
-    echo "screenshots.sh: $name opened no window, left out" >&2
-    return
-  fi
-  import -window "$window" "$out/$name.png"
+  case $name in
+    hauptfenster | kursgrafik | depot) ;;
+    *)
+      if [ "$window" = "$main" ]; then
+        echo "screenshots.sh: $name opened no window, left out" >&2
+        return
+      fi
+      ;;
+  esac
+  # The client's place on the screen as the X server has it (xdotool's own answer counts the frame
+  # in twice under openbox).
+  X=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  WIDTH=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  HEIGHT=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+  import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" \
+    +repage "$out/$name.png"
   echo "$out/$name.png"
 }
 
-shot hauptfenster
 shot beobachtete_papiere ctrl+p
 shot papier_aufnehmen alt+n
 xdotool key Escape Escape Escape
@@ -112,10 +125,12 @@ sleep 0.5
 shot btx_beschreibungen ctrl+b
 xdotool key Escape
 sleep 0.5
-shot kursgrafik_festlegen alt+k n
-xdotool key Escape
-sleep 0.5
+# A chart of three securities with two averages. "&hinzu" shares its letter with "&H"elp, so the
+# letter only moves the focus to it, and the space bar presses it.
+shot kursgrafik_festlegen alt+k n alt+b Home alt+h space alt+b Down alt+h space alt+b Down alt+h space alt+3 alt+9
+shot kursgrafik alt+o
 shot gespeicherte_depots ctrl+d
-xdotool key Escape
-sleep 0.5
+shot depot Return
+# Both windows side by side, for the picture of the whole program.
+shot hauptfenster alt+f n
 shot hilfe alt+h x
