@@ -176,8 +176,8 @@ bool PdfPrinter::NothingPrinted(int ms) const {
   return RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty() && QDir(out_dir_).entryList(QDir::Files).isEmpty();
 }
 
-DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape) {
-  return [path, landscape](QDialog& d) {
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape, const QString& paper) {
+  return [path, landscape, paper](QDialog& d) {
     auto* printers = d.findChild<QComboBox*>("printers");
     ASSERT_NE(printers, nullptr);
     printers->setFocus();
@@ -186,17 +186,28 @@ DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape) {
     file->setFocus();
     file->selectAll();
     QTest::keyClicks(file, path);
-    if (landscape) {
+    if (landscape || !paper.isEmpty()) {
       // The paper and orientation are in the printer's properties, a dialog of its own.
-      QTimer::singleShot(0, &d, [] {
+      QTimer::singleShot(0, &d, [landscape, paper] {
         ASSERT_TRUE(WaitUntil([] {
           QWidget* w = QApplication::activeModalWidget();
           return w != nullptr && QByteArray(w->metaObject()->className()) == "QPrintPropertiesDialog";
         }));
         QWidget* properties = QApplication::activeModalWidget();
-        // On the radio button's circle, where a user clicks.
-        auto* radio = properties->findChild<QRadioButton*>("landscape");
-        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        if (!paper.isEmpty()) {
+          auto* sizes = properties->findChild<QComboBox*>("pageSizeCombo");
+          ASSERT_NE(sizes, nullptr);
+          auto chosen = [&] { return sizes->currentText() == paper || sizes->currentText().startsWith(paper + " "); };
+          sizes->setFocus();
+          QTest::keyClick(sizes, Qt::Key_Home);
+          for (int i = 0; i < sizes->count() && !chosen(); ++i) QTest::keyClick(sizes, Qt::Key_Down);
+          ASSERT_TRUE(chosen()) << sizes->currentText().toStdString();
+        }
+        if (landscape) {
+          // On the radio button's circle, where a user clicks.
+          auto* radio = properties->findChild<QRadioButton*>("landscape");
+          QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        }
         auto* box = properties->findChild<QDialogButtonBox*>();
         QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
       });
@@ -213,6 +224,26 @@ QString PdfInfo(const QString& pdf, const QString& field) {
   for (const QString& line : lines)
     if (line.startsWith(field + ":")) return line.mid(field.size() + 1).trimmed();
   return {};
+}
+
+QList<PdfWord> PdfWords(const QString& pdf) {
+  const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
+  static const QRegularExpression tag(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  QList<PdfWord> words;
+  int page = 0;
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith("<page")) {
+      ++page;
+      continue;
+    }
+    QString text = m.captured(5);
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                  m.captured(4).toDouble(), page});
+  }
+  return words;
 }
 
 QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path) {

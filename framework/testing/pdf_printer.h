@@ -55,8 +55,9 @@ class NoDefaultPrinter {
 };
 
 // The answer to printer set-up ("PrinterSetup", Qt's print dialog) that a user gives to print
-// into the PDF file `path`, on landscape paper when asked (in the printer's properties).
-DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape);
+// into the PDF file `path`, on landscape paper when asked and on the paper named `paper` ("A5")
+// when one is given (both in the printer's properties).
+DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape, const QString& paper = {});
 
 // poppler: the text of a PDF file with its layout ("\f" between pages), the value of a pdfinfo
 // field ("Pages", "Page size", "Title"), and one page as an image (also written next to
@@ -64,6 +65,14 @@ DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape);
 QString PdfText(const QString& pdf);
 QString PdfInfo(const QString& pdf, const QString& field);
 QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path = {});
+// The words of a PDF file with their boxes in points from the page's top-left corner, pages
+// counted from 1.
+struct PdfWord {
+  QString text;
+  double x_min, y_min, x_max, y_max;
+  int page;
+};
+QList<PdfWord> PdfWords(const QString& pdf);
 // Runs a program, returns its standard output; "" when it failed.
 QString RunTool(const QString& program, const QStringList& args, int* exit_code = nullptr);
 

@@ -14,6 +14,7 @@
 #include "framework/mdi_frame.h"
 #include "portfolios/core/depot_files.h"
 #include "portfolios/ui/depot_copy.h"
+#include "portfolios/ui/depot_print.h"
 #include "portfolios/ui/depot_settings_dialog.h"
 #include "portfolios/ui/holdings_dialogs.h"
 #include "resources/pictures.h"
@@ -261,6 +262,9 @@ bool DepotWindow::HandleCommand(int id) {
       return true;
     case cmd::kDepotKopieren:
       CopyDepot(*this, profile_);
+      return true;
+    case cmd::kDrucken:
+      PrintDepot(*this);
       return true;
     default:
       return false;
