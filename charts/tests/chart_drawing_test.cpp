@@ -169,9 +169,11 @@ TEST_F(ChartDrawingTest, LegendRowsShowTheCursorDayInterpolatedDaysWithAStar) {
   lg.cursordatum = Day(1);
   const QStringList rows = LegendText(lg).split('\n');
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0], "Alpha: Cursordatum 02.01.1990, Cursorkurs *110.00, Min.Kurs 100.00, Max.Kurs 140.00, "
-                     "Durchschn. 120.00");
-  EXPECT_TRUE(rows[1].startsWith("Beta: Cursordatum 02.01.1990, Cursorkurs *15.00,")) << rows[1].toStdString();
+  EXPECT_EQ(rows[0],
+            "Alpha: Cursordatum 02.01.1990, Cursorkurs *110.00, Min.Kurs 100.00, Max.Kurs 140.00, "
+            "Durchschn. 120.00");
+  EXPECT_TRUE(rows[1].startsWith("Beta: Cursordatum 02.01.1990, Cursorkurs *15.00,"))
+      << rows[1].toStdString();
   QImage image(600, LegendHeight(definition), QImage::Format_RGB32);
   QPainter p(&image);
   DrawLegend(p, image.rect(), lg);
@@ -211,7 +213,8 @@ TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurves
       EXPECT_EQ(image.pixelColor(x, l.time_axis_y + 2), black);
       EXPECT_EQ(image.pixelColor(x - m, end), black);  // the left edge
       EXPECT_EQ(image.pixelColor(x, end), white);      // filled
-      EXPECT_EQ(image.pixelColor(x - m, end - m), i == 1 ? black : white);  // a square's corner, none of a circle
+      EXPECT_EQ(image.pixelColor(x - m, end - m),
+                i == 1 ? black : white);  // a square's corner, none of a circle
     }
     x -= mono.achsen.Achsenbreiten[static_cast<std::size_t>(i)];
   }
@@ -226,7 +229,8 @@ TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurves
   const int plot_width = l.plot_right - l.plot_left;
   for (int y = l.plot_top; y < l.time_axis_y; ++y)
     for (int x2 = l.plot_left + 1; x2 < l.plot_right; ++x2)
-      if (image.pixelColor(x2, y) != plain.pixelColor(x2, y)) tenths.insert((x2 - l.plot_left) * 10 / plot_width);
+      if (image.pixelColor(x2, y) != plain.pixelColor(x2, y))
+        tenths.insert((x2 - l.plot_left) * 10 / plot_width);
   EXPECT_GE(tenths.size(), 9u);
 }
 

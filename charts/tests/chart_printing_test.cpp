@@ -69,7 +69,8 @@ class ChartPrintingTest : public ::testing::Test {
     QPainter p(&printer);
     DrawChartPage(p, QRect(0, 0, printer.width(), printer.height()), PageArea::kWholePage, page);
     p.end();
-    EXPECT_FALSE(testing::PdfPage(pdf, 1, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
+    EXPECT_FALSE(
+        testing::PdfPage(pdf, 1, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
     return testing::PdfText(pdf);
   }
 

@@ -133,7 +133,8 @@ void DrawValueAxes(QPainter& p, const ChartLayout& l, const ChartPicture& pic, c
     const ValueRange r = CurveRange(s, d, i);
     if (!r.usable || !(r.max > r.min)) continue;
     double step = 0.0001;
-    for (int guard = 0; guard < 40 && l.hoehe / ((r.max - r.min) / step) < rules.min_step; ++guard) step *= 10;
+    for (int guard = 0; guard < 40 && l.hoehe / ((r.max - r.min) / step) < rules.min_step; ++guard)
+      step *= 10;
     const int ax = Trunc(axis_x);
     p.setPen(SolidPen(pic.colours[0]));
     VLine(p, ax, l.plot_top, l.time_axis_y);
@@ -211,7 +212,8 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
       const int spacing = (l.plot_right - l.plot_left) / 10;
       int threshold = spacing;
       auto mark = [&](std::size_t at) {
-        if (!markers || i == 0 || !HasValue(pts[at].Kurs) || Trunc(static_cast<double>(at) * l.pro_tag) <= threshold)
+        if (!markers || i == 0 || !HasValue(pts[at].Kurs) ||
+            Trunc(static_cast<double>(at) * l.pro_tag) <= threshold)
           return;
         threshold += spacing;
         marks << line.last();

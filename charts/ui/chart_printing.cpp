@@ -55,12 +55,16 @@ void DrawTable(QPainter& p, const ChartPage& page, int top) {
       const SeriesStatistik& st = s.Statistik[slot];
       const bool defined = st.Anzahl > 0;
       auto extreme = [&](double value, int right) {
-        ChartText(p, font, right, y, QString::fromStdString(StatistikText(st, value, d.Darstellung)), Qt::AlignRight);
-        if (defined) ChartText(p, font, right, y, " am: " + QString::fromStdString(FormatDatum(DayOfValue(s, slot, value))));
+        ChartText(p, font, right, y, QString::fromStdString(StatistikText(st, value, d.Darstellung)),
+                  Qt::AlignRight);
+        if (defined)
+          ChartText(p, font, right, y,
+                    " am: " + QString::fromStdString(FormatDatum(DayOfValue(s, slot, value))));
       };
       extreme(st.Min, 36 * u);
       extreme(st.Max, 61 * u);
-      ChartText(p, font, 86 * u, y, QString::fromStdString(StatistikText(st, st.Schnitt, d.Darstellung)), Qt::AlignRight);
+      ChartText(p, font, 86 * u, y, QString::fromStdString(StatistikText(st, st.Schnitt, d.Darstellung)),
+                Qt::AlignRight);
     }
     if (markers) {
       // Beside the row, the curve's line with its marker.
@@ -166,7 +170,8 @@ void PrintChart(KursWindow& window) {
   }
   ChartPage page;
   page.chart = PaperPicture(window.Picture(), dc->Monochrome());
-  page.title = window.Kursgrafiknummer() == KursWindow::kSavedChartNumber ? window.windowTitle() : "Kursgrafik";
+  page.title =
+      window.Kursgrafiknummer() == KursWindow::kSavedChartNumber ? window.windowTitle() : "Kursgrafik";
   for (int i = 0; i < Count(window.Definition()); ++i)
     page.names[static_cast<std::size_t>(i)] = window.SecurityDisplayName(i);
 

@@ -85,7 +85,8 @@ class ChartPrintTest : public ProgramTest {
     r.Name = name;
     const PapierRecord created = CreateSecurity(home_.home(), r);
     std::vector<PriceEntry> entries;
-    for (auto [offset, price] : prices) entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
+    for (auto [offset, price] : prices)
+      entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
     StorePrices(home_.home(), entries);
   }
   // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
@@ -105,7 +106,8 @@ class ChartPrintTest : public ProgramTest {
         auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, 301));
         const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found[0]).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(found[0]).center());
         DialogDriver::Press(d, 202);
       }
       DialogDriver::Press(d, 1);
@@ -115,7 +117,8 @@ class ChartPrintTest : public ProgramTest {
     ASSERT_NE(chart_, nullptr);
   }
   static void SavePage(const QString& pdf, const QString& name) {
-    EXPECT_FALSE(testing::PdfPage(pdf, 1, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
+    EXPECT_FALSE(
+        testing::PdfPage(pdf, 1, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
   }
 
   static inline testing::PdfPrinter* printer_ = nullptr;
@@ -175,7 +178,8 @@ TEST_F(ChartPrintTest, ASavedChartOnLandscapeBlackAndWhitePaperTakesTheWholeShee
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) {
       const QColor c = page.pixelColor(x, y);
-      coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30 ? 1 : 0;
+      coloured +=
+          std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 30 ? 1 : 0;
     }
   EXPECT_EQ(coloured, 0);
   // Right of Beta's row, beyond the table's end: its line with a square.
@@ -189,7 +193,8 @@ TEST_F(ChartPrintTest, ASavedChartOnLandscapeBlackAndWhitePaperTakesTheWholeShee
   const double px = 100 / 72.0;
   int ink = 0;
   for (int y = static_cast<int>(beta->y * px); y < static_cast<int>((beta->y + 10) * px); ++y)
-    for (int x = static_cast<int>((papiername.x + 91 * unit) * px); x < static_cast<int>((papiername.x + 96 * unit) * px); ++x)
+    for (int x = static_cast<int>((papiername.x + 91 * unit) * px);
+         x < static_cast<int>((papiername.x + 96 * unit) * px); ++x)
       ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
   EXPECT_GT(ink, 10);
 }
@@ -243,7 +248,8 @@ TEST_F(ChartPrintTest, OnPortraitPaperTheChartTakesTheHalfTheUserPicks) {
   // A colour printer draws Beta in red.
   int red = 0;
   for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x) red += QColor(page.pixel(x, y)).red() > 200 && QColor(page.pixel(x, y)).green() < 120;
+    for (int x = 0; x < page.width(); ++x)
+      red += QColor(page.pixel(x, y)).red() > 200 && QColor(page.pixel(x, y)).green() < 120;
   EXPECT_GT(red, 50);
 }
 
