@@ -1,5 +1,5 @@
 // The chart picture by pixels: the label column, the value axis ticks, the colours of the moving
-// averages, where a curve ends, and the legend.
+// averages, where a curve ends, the legend, and the picture on black-and-white paper.
 #include "charts/ui/chart_drawing.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <set>
 
+#include "charts/ui/chart_printing.h"
 #include "framework/testing/gui_harness.h"
 
 namespace tresolin {
@@ -167,15 +169,69 @@ TEST_F(ChartDrawingTest, LegendRowsShowTheCursorDayInterpolatedDaysWithAStar) {
   lg.cursordatum = Day(1);
   const QStringList rows = LegendText(lg).split('\n');
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0], "Alpha: Cursordatum 02.01.1990, Cursorkurs *110.00, Min.Kurs 100.00, Max.Kurs 140.00, "
-                     "Durchschn. 120.00");
-  EXPECT_TRUE(rows[1].startsWith("Beta: Cursordatum 02.01.1990, Cursorkurs *15.00,")) << rows[1].toStdString();
+  EXPECT_EQ(rows[0],
+            "Alpha: Cursordatum 02.01.1990, Cursorkurs *110.00, Min.Kurs 100.00, Max.Kurs 140.00, "
+            "Durchschn. 120.00");
+  EXPECT_TRUE(rows[1].startsWith("Beta: Cursordatum 02.01.1990, Cursorkurs *15.00,"))
+      << rows[1].toStdString();
   QImage image(600, LegendHeight(definition), QImage::Format_RGB32);
   QPainter p(&image);
   DrawLegend(p, image.rect(), lg);
   p.end();
   // The second row is written in the second security's colour.
   EXPECT_GT(CountColour(image, QColor(255, 0, 0), QRect(7, 30, 200, 12)), 0);
+}
+
+TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurvesCarryMarkers) {
+  // Three securities of prices with one switchable axis on screen; paper shows all three axes.
+  Build({Wave(400, 100, 20), Wave(400, 50, 10), Wave(400, 20, 5)}, {kStart, Day(399)});
+  ASSERT_EQ(definition.MulYAchse, 0);
+  const QSize half_page(2400, 1300);
+  ChartLayout l;
+  const ChartPicture mono = PaperPicture(Picture(), true);
+  const QImage image = Render(mono, half_page, &l);
+  int coloured = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      coloured += c.red() != c.green() || c.green() != c.blue() ? 1 : 0;
+    }
+  EXPECT_EQ(coloured, 0);
+
+  // The axes side by side, the first next to the plot; the second's and the third's run on below
+  // the time axis to a square and a circle.
+  const int m = mono.font.metrics.height / 2;
+  const QColor black(Qt::black), white(Qt::white);
+  int x = l.plot_left;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    for (int y = l.plot_top; y < l.time_axis_y; ++y) ASSERT_EQ(image.pixelColor(x, y), black) << y;
+    const int end = l.plot_bottom - m;
+    if (i == 0) {
+      EXPECT_EQ(image.pixelColor(x, l.time_axis_y + m), white);
+    } else {
+      EXPECT_EQ(image.pixelColor(x, l.time_axis_y + 2), black);
+      EXPECT_EQ(image.pixelColor(x - m, end), black);  // the left edge
+      EXPECT_EQ(image.pixelColor(x, end), white);      // filled
+      EXPECT_EQ(image.pixelColor(x - m, end - m),
+                i == 1 ? black : white);  // a square's corner, none of a circle
+    }
+    x -= mono.achsen.Achsenbreiten[static_cast<std::size_t>(i)];
+  }
+
+  // The markers of the curves: what a colour printer's picture in black lacks, spread over the
+  // plot's width about a tenth apart.
+  ChartPicture colour = PaperPicture(Picture(), false);
+  EXPECT_GT(CountColour(Render(colour, half_page), QColor(255, 0, 0)), 500);
+  colour.colours.fill(Qt::black);
+  const QImage plain = Render(colour, half_page);
+  std::set<int> tenths;
+  const int plot_width = l.plot_right - l.plot_left;
+  for (int y = l.plot_top; y < l.time_axis_y; ++y)
+    for (int x2 = l.plot_left + 1; x2 < l.plot_right; ++x2)
+      if (image.pixelColor(x2, y) != plain.pixelColor(x2, y))
+        tenths.insert((x2 - l.plot_left) * 10 / plot_width);
+  EXPECT_GE(tenths.size(), 9u);
 }
 
 }  // namespace

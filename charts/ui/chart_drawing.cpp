@@ -37,15 +37,6 @@ QPen DotPen(const QColor& c) {
   return pen;
 }
 
-// Text with its cell's top-left corner (or top-right corner) at the point.
-void TextAt(QPainter& p, const GdiFont& font, int x, int y, const QString& text) {
-  p.drawText(x, y + font.metrics.ascent, text);
-}
-void TextRightAt(QPainter& p, const GdiFont& font, int right, int y, const QString& text) {
-  const int w = QFontMetrics(font.font).horizontalAdvance(text);
-  p.drawText(right - w, y + font.metrics.ascent, text);
-}
-
 QString TwoDigits(int v) { return QString::number(v).rightJustified(2, '0'); }
 
 int Count(const GrafikDefinition& d) { return std::min<int>(d.AnzahlPapiere, kMaxChartSecurities); }
@@ -72,51 +63,108 @@ struct YScale {
   int operator()(double v) const { return flat ? Nearest(null_linie - hoehe / 2) : Nearest(null_linie - (v - min) * scale); }
 };
 
-void DrawValueAxes(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
-  const ChartSeries& s = *pic.series;
+// The sizes in which the window and the printed page differ. The window's are fixed pixels; the
+// page's follow the print font's line height h and the column unit u.
+struct AxisRules {
+  int label_slot = 50;        // room of one day text on the time axis
+  int tick_end_rise = 0;      // a day tick ends this far above the plot bottom
+  bool centred_days = false;  // day texts centred on their tick, not starting 13 pixels left of it
+  int min_step = 0;           // a value step needs at least this many pixels
+  int tick_length = 3;        // of a value tick, left of the axis
+  int label_gap = 4;          // between the axis and the end of its labels
+  double label_rise = 0;      // a label's top lies this far above its tick
+  int top_margin = 5;         // no tick closer to the plot's top
+  std::array<int, kMaxChartSecurities> axes{};  // the securities that get a value axis
+  int n_axes = 0;
+  bool markers = false;  // the axes of the second and later securities end in their markers
+  int marker_half = 0;
+};
+
+AxisRules RulesOf(const ChartPicture& pic) {
   const GrafikDefinition& d = *pic.definition;
   const int count = Count(d);
-  std::array<int, kMaxChartSecurities> axes{};
-  int n_axes = 0;
-  if (d.MulYAchse) {
-    for (int i = 0; i < count; ++i) axes[static_cast<std::size_t>(n_axes++)] = i;
-  } else if (pic.y_achsen_papier < count) {
-    axes[static_cast<std::size_t>(n_axes++)] = pic.y_achsen_papier;
+  const int h = pic.font.metrics.height;
+  AxisRules r;
+  auto add = [&r](int i) { r.axes[static_cast<std::size_t>(r.n_axes++)] = i; };
+  if (pic.medium == ChartMedium::kScreen) {
+    r.tick_end_rise = h;
+    r.min_step = h;
+    r.label_rise = h / 2.0;
+    if (d.MulYAchse) {
+      for (int i = 0; i < count; ++i) add(i);
+    } else if (pic.y_achsen_papier < count) {
+      add(pic.y_achsen_papier);
+    }
+    return r;
   }
+  // On paper the value axes follow the mode: one per security for prices (the curves are scaled
+  // each to its own range), the first security's for percentages, the second's for percentages
+  // against the first.
+  const int u = pic.column_unit;
+  r.label_slot = 7 * u;
+  r.tick_end_rise = h * 12 / 10;
+  r.centred_days = true;
+  r.min_step = h * 3 / 2;
+  r.tick_length = u * 3 / 10;
+  r.label_gap = u / 2;
+  r.label_rise = h / 2;
+  r.top_margin = h / 2;
+  if (d.Darstellung == 0) {
+    for (int i = 0; i < count; ++i) add(i);
+  } else if (d.Darstellung == 1) {
+    if (count >= 1) add(0);
+  } else if (count >= 2) {
+    add(1);
+  }
+  r.markers = UsesMarkers(d, pic.monochrome);
+  r.marker_half = h / 2;
+  return r;
+}
+
+void DrawValueAxes(QPainter& p, const ChartLayout& l, const ChartPicture& pic, const AxisRules& rules) {
+  const ChartSeries& s = *pic.series;
+  const GrafikDefinition& d = *pic.definition;
   double offset = 0;  // widths of the axes of the securities before this one
-  for (int a = 0; a < n_axes; ++a) {
-    const int i = axes[static_cast<std::size_t>(a)];
+  for (int a = 0; a < rules.n_axes; ++a) {
+    const int i = rules.axes[static_cast<std::size_t>(a)];
     const double axis_x = l.plot_left - offset;
     offset += pic.achsen.Achsenbreiten[static_cast<std::size_t>(i)];
     // Each axis is labelled only when its range has an extent.
     const ValueRange r = CurveRange(s, d, i);
     if (!r.usable || !(r.max > r.min)) continue;
     double step = 0.0001;
-    for (int guard = 0; guard < 40 && l.hoehe / ((r.max - r.min) / step) < l.textzeile; ++guard) step *= 10;
+    for (int guard = 0; guard < 40 && l.hoehe / ((r.max - r.min) / step) < rules.min_step; ++guard)
+      step *= 10;
     const int ax = Trunc(axis_x);
     p.setPen(SolidPen(pic.colours[0]));
     VLine(p, ax, l.plot_top, l.time_axis_y);
+    if (rules.markers && i > 0) {
+      // Below the time axis the axis leads to the marker of its security's curve.
+      const int end = l.plot_bottom - rules.marker_half;
+      VLine(p, ax, l.time_axis_y, end);
+      DrawMarker(p, i, QPoint(ax, end), rules.marker_half);
+    }
     const QColor text_colour = d.Darstellung == 2 ? pic.colours[0] : pic.colours[static_cast<std::size_t>(i)];
     const int decimals = Nearest(step) > 0 ? 0 : 2;
     const char* percent = d.Darstellung != 0 ? "%" : "";
     double v = std::trunc((r.min + step) / step) * step;
     auto y_of = [&](double value) { return l.null_linie - (value - r.min) * l.hoehe / (r.max - r.min); };
-    for (double y = y_of(v); y > l.plot_top + 5; v += step, y = y_of(v)) {
+    for (double y = y_of(v); y > l.plot_top + rules.top_margin; v += step, y = y_of(v)) {
       p.setPen(SolidPen(pic.colours[0]));
-      HLine(p, ax, ax - 3, Nearest(y));
+      HLine(p, ax, ax - rules.tick_length, Nearest(y));
       p.setPen(text_colour);
       const QString text = QString::fromStdString(FormatFixed(v, 8, decimals)) + percent;
-      TextRightAt(p, pic.font, ax - 4, Nearest(y - l.textzeile / 2.0), text);
+      ChartText(p, pic.font, ax - rules.label_gap, Nearest(y - rules.label_rise), text, Qt::AlignRight);
     }
   }
 }
 
-void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
+void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic, const AxisRules& rules) {
   const ChartSeries& s = *pic.series;
   p.setPen(SolidPen(pic.colours[0]));
   HLine(p, l.plot_left, l.plot_right, l.time_axis_y);
   const std::int32_t days = DaysBetween(s.EffStart, s.EffEnde);
-  const int label_slots = (l.plot_right - l.plot_left) / 50;
+  const int label_slots = rules.label_slot > 0 ? (l.plot_right - l.plot_left) / rules.label_slot : 0;
   double per_label = label_slots <= 0 ? 1.0 : static_cast<double>(days) / label_slots;
   if (per_label < 1) per_label = 1;
   const int step = std::max(1, Nearest(per_label));
@@ -125,9 +173,13 @@ void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   for (std::int32_t k = 0; k < days; k += step) {
     const double x = l.plot_left + k * l.pro_tag;
     p.setPen(SolidPen(pic.colours[0]));
-    VLine(p, Nearest(x), l.time_axis_y, text_y);
+    VLine(p, Nearest(x), l.time_axis_y, l.plot_bottom - rules.tick_end_rise);
     p.setPen(pic.colours[0]);
-    TextAt(p, pic.font, Nearest(x - 13), text_y, TwoDigits(day.Tag) + "." + TwoDigits(day.Monat));
+    const QString text = TwoDigits(day.Tag) + "." + TwoDigits(day.Monat);
+    if (rules.centred_days)
+      ChartText(p, pic.font, Nearest(x), text_y, text, Qt::AlignHCenter);
+    else
+      ChartText(p, pic.font, Nearest(x - 13), text_y, text);
     for (int j = 0; j < step; ++j) day = NextDay(day);
   }
 }
@@ -136,7 +188,9 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   const ChartSeries& s = *pic.series;
   const GrafikDefinition& d = *pic.definition;
   const int count = Count(d);
-  QPolygon line;
+  const bool markers = pic.medium == ChartMedium::kPaper && UsesMarkers(d, pic.monochrome);
+  const int marker_half = pic.font.metrics.height / 2;
+  QPolygon line, marks;
   auto x_of = [&](std::size_t k) { return Nearest(l.plot_left + static_cast<double>(k) * l.pro_tag); };
   for (int i = d.Darstellung == 2 ? 1 : 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
@@ -148,18 +202,33 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
     p.setPen(SolidPen(colour));
 
     // The curve joins the days of actual prices; days between them are not drawn point by point.
+    // With markers, one goes about every tenth of the plot's width onto the curve's last
+    // drawn point.
     std::size_t k = 0;
     while (k < pts.size() && !HasValue(pts[k].Kurs)) ++k;
     if (k < pts.size()) {
       line.clear();
+      marks.clear();
+      const int spacing = (l.plot_right - l.plot_left) / 10;
+      int threshold = spacing;
+      auto mark = [&](std::size_t at) {
+        if (!markers || i == 0 || !HasValue(pts[at].Kurs) ||
+            Trunc(static_cast<double>(at) * l.pro_tag) <= threshold)
+          return;
+        threshold += spacing;
+        marks << line.last();
+      };
       line << QPoint(x_of(k), y_of(pts[k].Kurs));
+      mark(k);
       const bool every_value = d.Darstellung == 2;
       for (++k; k < pts.size(); ++k) {
         const KursPunkt& pt = pts[k];
         if (HasValue(pt.Kurs) && (every_value || !pt.Interpoliert)) line << QPoint(x_of(k), y_of(pt.Kurs));
+        mark(k);
       }
       if (HasValue(pts.back().Kurs)) line << QPoint(x_of(pts.size() - 1), y_of(pts.back().Kurs));
       p.drawPolyline(line);
+      for (const QPoint& at : marks) DrawMarker(p, i, at, marker_half);
     }
 
     if (d.Durchschn && HasValue(s.Statistik[slot].Schnitt))
@@ -185,6 +254,39 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
 
 }  // namespace
 
+void ChartText(QPainter& p, const GdiFont& font, int x, int y, const QString& text, Qt::Alignment align) {
+  // Widths are measured on the painter's device: a printer measures text without the screen's
+  // hinting.
+  if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+    const int w = QFontMetrics(font.font, p.device()).horizontalAdvance(text);
+    x -= (align & Qt::AlignRight) ? w : w / 2;
+  }
+  p.drawText(x, y + font.metrics.ascent, text);
+}
+
+bool UsesMarkers(const GrafikDefinition& d, bool monochrome) {
+  return monochrome && d.Darstellung == 0 && Count(d) >= 2;
+}
+
+void DrawMarker(QPainter& p, int index, QPoint c, int m) {
+  if (index <= 0 || index >= kMaxChartSecurities || m <= 0) return;
+  p.save();
+  p.setBrush(Qt::white);
+  switch (index) {
+    case 1:  // a square of side 2m
+      p.drawRect(c.x() - m, c.y() - m, 2 * m - 1, 2 * m - 1);
+      break;
+    case 2:  // a circle of diameter 2m
+      p.drawEllipse(c, m, m);
+      break;
+    default:  // the diagonals of the 2m square
+      p.drawLine(c.x() - m, c.y() - m, c.x() + m, c.y() + m);
+      p.drawLine(c.x() + m, c.y() - m, c.x() - m, c.y() + m);
+      break;
+  }
+  p.restore();
+}
+
 ChartColours StandardChartColours(bool black_background) {
   return {black_background ? QColor(192, 192, 192) : QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
           QColor(0, 255, 0)};
@@ -207,16 +309,26 @@ ChartLayout LayoutChart(const QRect& area, const ChartPicture& pic) {
   ChartLayout l;
   l.textzeile = pic.font.metrics.height;
   const int left = area.x(), top = area.y(), right = area.x() + area.width(), bottom = area.y() + area.height();
-  int axes = pic.achsen.AchsenLinks;
-  if (!d.MulYAchse && pic.y_achsen_papier < kMaxChartSecurities)
-    axes = std::max<int>(0, pic.achsen.Achsenbreiten[pic.y_achsen_papier]);
-  l.plot_left = left + axes;
   l.plot_top = top;
-  l.plot_right = right - 2;
   l.plot_bottom = bottom;
-  l.time_axis_y = bottom - l.textzeile - 3;
-  l.hoehe = bottom - top - l.textzeile - 6;
-  l.null_linie = top + (bottom - top - l.textzeile - 3);
+  if (pic.medium == ChartMedium::kPaper) {
+    // The page keeps room for every security's label column, whatever the mode shows.
+    const int rise = l.textzeile * 3 / 2;
+    l.plot_left = left + pic.achsen.AchsenLinks;
+    l.plot_right = right;
+    l.time_axis_y = bottom - rise;
+    l.hoehe = bottom - top - rise;
+    l.null_linie = bottom - rise;
+  } else {
+    int axes = pic.achsen.AchsenLinks;
+    if (!d.MulYAchse && pic.y_achsen_papier < kMaxChartSecurities)
+      axes = std::max<int>(0, pic.achsen.Achsenbreiten[pic.y_achsen_papier]);
+    l.plot_left = left + axes;
+    l.plot_right = right - 2;
+    l.time_axis_y = bottom - l.textzeile - 3;
+    l.hoehe = bottom - top - l.textzeile - 6;
+    l.null_linie = top + (bottom - top - l.textzeile - 3);
+  }
   // A period of a single day is drawn as if it had two, at the plot's left edge.
   const std::int32_t days = std::max<std::int32_t>(1, DaysBetween(s.EffStart, s.EffEnde));
   l.pro_tag = static_cast<double>(l.plot_right - l.plot_left) / days;
@@ -230,8 +342,9 @@ ChartLayout DrawChart(QPainter& p, const QRect& area, const ChartPicture& pic) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setBackgroundMode(Qt::TransparentMode);
   p.setFont(pic.font.font);
-  DrawTimeAxis(p, l, pic);
-  DrawValueAxes(p, l, pic);
+  const AxisRules rules = RulesOf(pic);
+  DrawTimeAxis(p, l, pic, rules);
+  DrawValueAxes(p, l, pic, rules);
   const ChartSeries& s = *pic.series;
   if (pic.definition->Darstellung == 1 && s.GesamtDefiniert && !s.Reihen[0].empty()) {
     // The 0 % line: the first value of the first security.
@@ -329,19 +442,19 @@ void DrawLegend(QPainter& p, const QRect& area, const LegendPicture& lg) {
   p.setPen(Qt::black);
   const std::pair<int, const char*> titles[] = {{7, "Papiere"},    {210, "Cursordatum"}, {275, "Cursorkurs"},
                                                 {340, "Min.Kurs"}, {400, "Max.Kurs"},    {460, "Durchschn."}};
-  for (const auto& [x, title] : titles) TextAt(p, font, x, 5, QString::fromUtf8(title));
+  for (const auto& [x, title] : titles) ChartText(p, font, x, 5, QString::fromUtf8(title));
   for (int i = 0; i < Count(*lg.definition); ++i) {
     if (lg.definition->Papiere[static_cast<std::size_t>(i)] == -1) continue;
     const LegendRow row = RowOf(lg, i);
     const int y = 12 * i + 18;
     p.setPen(i == 0 ? QColor(Qt::black) : lg.colours[static_cast<std::size_t>(i)]);
-    TextAt(p, font, 7, y, row.name);
+    ChartText(p, font, 7, y, row.name);
     if (!row.values) continue;
-    TextAt(p, font, 210, y, row.datum);
-    TextRightAt(p, font, 330, y, row.cursor);
-    TextRightAt(p, font, 390, y, row.min);
-    TextRightAt(p, font, 450, y, row.max);
-    TextRightAt(p, font, 510, y, row.schnitt);
+    ChartText(p, font, 210, y, row.datum);
+    ChartText(p, font, 330, y, row.cursor, Qt::AlignRight);
+    ChartText(p, font, 390, y, row.min, Qt::AlignRight);
+    ChartText(p, font, 450, y, row.max, Qt::AlignRight);
+    ChartText(p, font, 510, y, row.schnitt, Qt::AlignRight);
   }
   p.restore();
 }

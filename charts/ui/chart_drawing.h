@@ -31,14 +31,34 @@ struct ChartTextMetrics {
 };
 ChartTextMetrics TextMetricsOf(const GdiFont& font);
 
+// Where a chart is drawn. The window (and its clipboard copy) draws to the window's proportions;
+// a printed page has its own, all taken from the print font's line height and the column unit.
+enum class ChartMedium { kScreen, kPaper };
+
 struct ChartPicture {
   const ChartSeries* series = nullptr;
   const GrafikDefinition* definition = nullptr;  // normalised
-  Achsen achsen;                                 // from ComputeAchsenbreiten with the font's Ziffernbreite
+  // From ComputeAchsenbreiten with the font's Ziffernbreite (on paper: with the column unit).
+  Achsen achsen;
   std::uint8_t y_achsen_papier = 0;
   ChartColours colours = StandardChartColours(false);
   GdiFont font = ChartFont();
+  ChartMedium medium = ChartMedium::kScreen;
+  int column_unit = 0;      // paper: the print font's column unit
+  bool monochrome = false;  // paper: the printer shows no colours
 };
+
+// Text in a chart font with the top of its cell at y: starting at x, ending at x (AlignRight) or
+// centred on x (AlignHCenter).
+void ChartText(QPainter& painter, const GdiFont& font, int x, int y, const QString& text,
+               Qt::Alignment align = Qt::AlignLeft);
+
+// A black-and-white printout tells the curves of absolute prices apart by markers: none on the
+// first security's curve, a square, a circle and a diagonal cross on the others'.
+bool UsesMarkers(const GrafikDefinition& definition, bool monochrome);
+// The marker of security `index` centred on `centre`, `half` pixels each way, in the painter's
+// pen, filled with white (paper) so that it stands out from the line it sits on.
+void DrawMarker(QPainter& painter, int index, QPoint centre, int half);
 
 // Where things landed, for the cursor read-out: the plot's left edge is the window's
 // `AchsenLinks` from then on.
@@ -51,7 +71,9 @@ struct ChartLayout {
   int textzeile = 0;
 };
 
-// Computes the layout of `picture` in `area` without drawing.
+// Computes the layout of `picture` in `area` without drawing. On screen the area is the window's
+// picture; on paper it runs from the page's left edge (the label columns) to its right edge, and
+// from the plot's top to the bottom of the day texts.
 ChartLayout LayoutChart(const QRect& area, const ChartPicture& picture);
 // Draws axes, labels, curves, mean lines and averages into `area` (the background is the
 // caller's). Lines are aliased, one pixel wide.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "charts/ui/chart_printing.h"
 #include "charts/ui/saved_chart_dialogs.h"
 #include "controls/tool_bar.h"
 #include "framework/commands.h"
@@ -321,6 +322,9 @@ bool KursWindow::HandleCommand(int id) {
       return true;
     case cmd::kGrafikKopieren:
       CopyToClipboard();
+      return true;
+    case cmd::kDrucken:
+      PrintChart(*this);
       return true;
     default:
       return false;
