@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,33 @@
 
 namespace tresolin {
 
+namespace {
+
+// A button's letter acts at once, as in the dialogs users know. Qt only presses the button and
+// clicks it 100 ms later, so a key typed meanwhile would reach the dialog as it was before: Return
+// right after the letter of a radio button took the old choice, and the first letters typed after
+// opening a dialog went to the one below it. A letter shared by several controls still only moves
+// the focus, which Qt does.
+class ImmediateMnemonics : public QObject {
+ public:
+  static constexpr const char* kName = "immediate_mnemonics";
+  explicit ImmediateMnemonics(QObject* parent) : QObject(parent) { setObjectName(kName); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+      return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button == nullptr || !button->isEnabled()) return false;
+    if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+    button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    button->click();
+    return true;
+  }
+};
+
+}  // namespace
+
 Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
     : QDialog(parent), help_context_(help_context) {
   setObjectName(resource_name);
@@ -34,6 +62,8 @@ Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
 int Dialog::Execute() { return RunModal(*this); }
 
 void Dialog::BindControls() {
+  QObject* immediate = findChild<QObject*>(ImmediateMnemonics::kName, Qt::FindDirectChildrenOnly);
+  if (immediate == nullptr) immediate = new ImmediateMnemonics(this);
   // The resource names the dialog after itself; keep the resource name as the object name.
   for (QWidget* w : findChildren<QWidget*>()) {
     QVariant id = w->property("id");
@@ -41,6 +71,7 @@ void Dialog::BindControls() {
     int n = id.toInt();
     items_.insert(n, w);
     if (auto* picture = qobject_cast<PictureButton*>(w)) picture->LoadFaces(n);
+    if (qobject_cast<QAbstractButton*>(w) != nullptr) w->installEventFilter(immediate);
     Connect(n, w);
     // Screen readers and automated clients find a control by its label's text.
     if (w->accessibleName().isEmpty()) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -278,6 +280,42 @@ TEST_F(DialogTest, ListComboFollowsTypingAndChoosingAndEditSelectionGivesColumns
   EXPECT_EQ(d.ItemText(102), "Notiz\nzum ");
   d.memo->setPlainText("0123456789ABC");
   EXPECT_EQ(d.ItemText(102), "0123456789");
+}
+
+// Two radio buttons with letters and a default OK button.
+class ChoiceDialog : public Dialog {
+ public:
+  ChoiceDialog() : Dialog("WAHL", nullptr) {
+    auto* layout = new QVBoxLayout(this);
+    auto add = [&](QAbstractButton* b, int id) {
+      b->setProperty("id", id);
+      layout->addWidget(b);
+    };
+    add(upper, 200);
+    add(lower, 201);
+    add(ok, 1);
+    ok->setDefault(true);
+    upper->setChecked(true);
+    BindControls();
+  }
+  QRadioButton* upper = new QRadioButton("&obere", this);
+  QRadioButton* lower = new QRadioButton("&untere", this);
+  QPushButton* ok = new QPushButton("&OK", this);
+};
+
+// Keys typed right after a button's letter meet the dialog as the letter left it.
+TEST_F(DialogTest, AButtonsLetterActsBeforeTheNextKey) {
+  ChoiceDialog d;
+  bool lower_when_ended = false;
+  QObject::connect(&d, &QDialog::finished, [&] { lower_when_ended = d.lower->isChecked(); });
+  DialogDriver driver;
+  driver.Expect("WAHL", [](QDialog& shown) {
+    QApplication::setActiveWindow(&shown);  // the offscreen platform has no window manager to do it
+    QTest::keyClick(&shown, Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(&shown, Qt::Key_Return);
+  });
+  EXPECT_EQ(d.Execute(), 1);
+  EXPECT_TRUE(lower_when_ended);
 }
 
 }  // namespace
