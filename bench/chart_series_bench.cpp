@@ -5,7 +5,11 @@
 //   BuildSeriesFirst - the same with no spare memory of closed charts (the session's first chart)
 //   ReadFiles    - the four files read whole, sequentially, as bytes
 //   ReadPrices   - the same files read and decoded into price records
+//   ReadPricesFirst - the same with the process's free memory given back to the system before
+//                  each round, as the first reading of a session finds it (the like-for-like
+//                  baseline of BuildSeriesFirst, which starts from the same state)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -67,6 +71,7 @@ void BM_BuildSeriesFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     DropSpareChartMemory();
+    malloc_trim(0);
     state.ResumeTiming();
     ChartSeries s = BuildSeries(f.home.home(), f.definition);
     benchmark::DoNotOptimize(s.Reihen[3].back().Schnitt200);
@@ -99,11 +104,27 @@ void BM_ReadPrices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
 
+void BM_ReadPricesFirst(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) {
+    state.PauseTiming();
+    DropSpareChartMemory();
+    malloc_trim(0);
+    state.ResumeTiming();
+    for (int nummer = 0; nummer < 4; ++nummer) {
+      std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
+      benchmark::DoNotOptimize(prices.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * kDays);
+}
+
 BENCHMARK(BM_BuildSeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSeriesReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSeriesFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPricesFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
