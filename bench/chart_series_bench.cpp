@@ -47,6 +47,22 @@ Fixture& Get() {
   return f;
 }
 
+// Outside the timing: no spare point lists, and the process's free memory back with the system,
+// as a session's first work finds it.
+void StartCold(benchmark::State& state) {
+  state.PauseTiming();
+  DropSpareChartMemory();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void ReadAllFour(Fixture& f) {
+  for (int nummer = 0; nummer < 4; ++nummer) {
+    std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
+    benchmark::DoNotOptimize(prices.data());
+  }
+}
+
 void BM_BuildSeries(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
@@ -69,10 +85,7 @@ void BM_BuildSeriesReused(benchmark::State& state) {
 void BM_BuildSeriesFirst(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
-    state.PauseTiming();
-    DropSpareChartMemory();
-    malloc_trim(0);
-    state.ResumeTiming();
+    StartCold(state);
     ChartSeries s = BuildSeries(f.home.home(), f.definition);
     benchmark::DoNotOptimize(s.Reihen[3].back().Schnitt200);
     state.PauseTiming();
@@ -95,26 +108,15 @@ void BM_ReadFiles(benchmark::State& state) {
 
 void BM_ReadPrices(benchmark::State& state) {
   Fixture& f = Get();
-  for (auto _ : state) {
-    for (int nummer = 0; nummer < 4; ++nummer) {
-      std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
-      benchmark::DoNotOptimize(prices.data());
-    }
-  }
+  for (auto _ : state) ReadAllFour(f);
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
 
 void BM_ReadPricesFirst(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
-    state.PauseTiming();
-    DropSpareChartMemory();
-    malloc_trim(0);
-    state.ResumeTiming();
-    for (int nummer = 0; nummer < 4; ++nummer) {
-      std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
-      benchmark::DoNotOptimize(prices.data());
-    }
+    StartCold(state);
+    ReadAllFour(f);
   }
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
