@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,13 +44,17 @@ struct Fixture {
         file(root / "seite.kur") {
     CreateDataFolders(home);
     EnsureCentralFiles(home);
+    // The master file and the number file, as creating 10,000 securities leaves them.
     Bytes master(static_cast<std::size_t>(kIds) * PapierRecord::kSize);
+    Bytes numbers(static_cast<std::size_t>(kIds) * kNumRecordSize);
     for (int n = 0; n < kIds; ++n) {
       PapierRecord r = NewPapierRecord(PapierArt::Aktie, "Wertpapier " + std::to_string(n));
       r.Nummer = n;
       EncodePapierRecord(r, master.data() + static_cast<std::size_t>(n) * PapierRecord::kSize);
+      std::copy(r.Name.begin(), r.Name.end(), numbers.begin() + static_cast<std::ptrdiff_t>(n * kNumRecordSize));
     }
     WriteDataFile(home, files::kPapiereDat, master);
+    WriteDataFile(home, files::kPapiereNum, numbers);
 
     std::ofstream out(file, std::ios::binary);
     out << "Kurse vom 24.03.1994                                              \r\n";

@@ -5,7 +5,11 @@
 //   BuildSeriesFirst - the same with no spare memory of closed charts (the session's first chart)
 //   ReadFiles    - the four files read whole, sequentially, as bytes
 //   ReadPrices   - the same files read and decoded into price records
+//   ReadPricesFirst - the same with the process's free memory given back to the system before
+//                  each round, as the first reading of a session finds it (the like-for-like
+//                  baseline of BuildSeriesFirst, which starts from the same state)
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -43,6 +47,22 @@ Fixture& Get() {
   return f;
 }
 
+// Outside the timing: no spare point lists, and the process's free memory back with the system,
+// as a session's first work finds it.
+void StartCold(benchmark::State& state) {
+  state.PauseTiming();
+  DropSpareChartMemory();
+  malloc_trim(0);
+  state.ResumeTiming();
+}
+
+void ReadAllFour(Fixture& f) {
+  for (int nummer = 0; nummer < 4; ++nummer) {
+    std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
+    benchmark::DoNotOptimize(prices.data());
+  }
+}
+
 void BM_BuildSeries(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
@@ -65,9 +85,7 @@ void BM_BuildSeriesReused(benchmark::State& state) {
 void BM_BuildSeriesFirst(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
-    state.PauseTiming();
-    DropSpareChartMemory();
-    state.ResumeTiming();
+    StartCold(state);
     ChartSeries s = BuildSeries(f.home.home(), f.definition);
     benchmark::DoNotOptimize(s.Reihen[3].back().Schnitt200);
     state.PauseTiming();
@@ -90,11 +108,15 @@ void BM_ReadFiles(benchmark::State& state) {
 
 void BM_ReadPrices(benchmark::State& state) {
   Fixture& f = Get();
+  for (auto _ : state) ReadAllFour(f);
+  state.SetItemsProcessed(state.iterations() * 4 * kDays);
+}
+
+void BM_ReadPricesFirst(benchmark::State& state) {
+  Fixture& f = Get();
   for (auto _ : state) {
-    for (int nummer = 0; nummer < 4; ++nummer) {
-      std::vector<KursRecord> prices = ReadAllPrices(f.home.home(), nummer);
-      benchmark::DoNotOptimize(prices.data());
-    }
+    StartCold(state);
+    ReadAllFour(f);
   }
   state.SetItemsProcessed(state.iterations() * 4 * kDays);
 }
@@ -104,6 +126,7 @@ BENCHMARK(BM_BuildSeriesReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSeriesFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPricesFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

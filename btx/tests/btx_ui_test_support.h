@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -74,10 +76,25 @@ class BtxUiTest : public ::testing::Test {
     QTest::keyClick(target != nullptr && target->window() == &d ? target : &d, key, mods);
     testing::ProcessEvents(mods & Qt::AltModifier ? 250 : 0);
   }
+  // The rows of a list box as a screen reader reads them: the accessible text of each row, which
+  // must be the row's text the list shows.
   static QStringList ListRows(QDialog& d, int id) {
     QStringList rows;
-    if (auto* list = qobject_cast<QListWidget*>(testing::DialogDriver::Item(d, id)))
-      for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    auto* view = qobject_cast<QAbstractItemView*>(testing::DialogDriver::Item(d, id));
+    if (view == nullptr) return rows;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+    EXPECT_NE(table, nullptr) << id;
+    const QAbstractItemModel* model = view->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+      const QString text = model->index(i, 0).data().toString();
+      QAccessibleInterface* cell = table != nullptr ? table->cellAt(i, 0) : nullptr;
+      EXPECT_EQ(cell != nullptr ? cell->text(QAccessible::Name) : QString(), text) << "row " << i;
+      rows << text;
+    }
+    // A running screen reader has its view of the rows renewed on every change of the list; here
+    // none runs, so the next reading starts afresh.
+    if (list != nullptr) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(list));
     return rows;
   }
   static QString FieldText(QDialog& d, int id) {

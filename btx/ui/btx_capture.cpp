@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "framework/beep.h"
 #include "framework/commands.h"
 #include "framework/hourglass.h"
+#include "framework/row_text_model.h"
 #include "store/core/master_file.h"
 #include "store/core/settings.h"
 #include "ui_BTX_BESCHR.h"
@@ -27,14 +29,15 @@ constexpr int kNewResult = 101;
 constexpr int kChangeBase = 1000;
 constexpr int kStartBase = 3000;
 
-// A list box whose rows are columns of text: fixed pitch, one text per row.
-void MakeColumnList(QListWidget* list) {
+// A list box whose rows are columns of text: fixed pitch, one text per row, made as the list
+// shows it (a long capture lists thousands of rows).
+void SetColumnRows(QListView* list, int rows, RowTextModel::RowText text) {
   list->setFont(Dialog::FixedPitchFont());
-  list->setUniformItemSizes(true);
+  SetRowTexts(list, rows, std::move(text));
 }
 
 // Column heads above a column list, in its font and at its text's left edge.
-void SetHeads(QLabel* heads, const QListWidget* list, const QString& text) {
+void SetHeads(QLabel* heads, const QListView* list, const QString& text) {
   heads->setFont(list->font());
   heads->setText(text);
   heads->setIndent(list->frameWidth() + 3);
@@ -44,16 +47,23 @@ void SetHeads(QLabel* heads, const QListWidget* list, const QString& text) {
 // BTX_LESEN_ERGEBNIS_FEHLER: the price errors and the date errors.
 class BtxReadingErrors : public Dialog {
  public:
-  BtxReadingErrors(QWidget* parent, const QStringList& prices, const QStringList& dates)
+  BtxReadingErrors(QWidget* parent, const std::vector<Lesefehler>& errors, const SecurityNames& names)
       : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, 240) {
     Ui::BTX_LESEN_ERGEBNIS_FEHLER ui;
     ui.setupUi(this);
     setObjectName("BTX_LESEN_ERGEBNIS_FEHLER");
     BindControls();
-    MakeColumnList(ui.list_300);
-    MakeColumnList(ui.list_310);
-    ui.list_300->addItems(prices);
-    ui.list_310->addItems(dates);
+    std::vector<const Lesefehler*> prices, dates;
+    for (const Lesefehler& e : errors) (e.Nummer == kDateErrorNummer ? dates : prices).push_back(&e);
+    auto rows = [&names](std::vector<const Lesefehler*> list) {
+      return [list = std::move(list), names = names](int row) {
+        const Lesefehler& e = *list[static_cast<std::size_t>(row)];
+        return FromCp1252(ErrorLine(names->Name(e.Nummer), e));
+      };
+    };
+    const int price_rows = static_cast<int>(prices.size()), date_rows = static_cast<int>(dates.size());
+    SetColumnRows(ui.list_300, price_rows, rows(std::move(prices)));
+    SetColumnRows(ui.list_310, date_rows, rows(std::move(dates)));
     ui.list_300->setFocus();
   }
 };
@@ -74,6 +84,13 @@ void ReadCapturedFile(QWidget* owner, const DataHome& home, Profile& profile, in
 }
 
 }  // namespace
+
+SecurityNameTable::SecurityNameTable(const DataHome& home) : names_(AllSecurityNames(home)) {}
+
+std::string_view SecurityNameTable::Name(std::int32_t nummer) const {
+  if (nummer < 0 || static_cast<std::size_t>(nummer) >= names_.size()) return {};
+  return names_[static_cast<std::size_t>(nummer)];
+}
 
 // --- BTX_BESCHR ---
 
@@ -143,25 +160,14 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
   ui.setupUi(this);
   setObjectName("BTX_LESEN_ERGEBNIS");
   BindControls();
-  MakeColumnList(ui.list_320);
+  names_ = std::make_shared<const SecurityNameTable>(home_);
+  const std::vector<PriceEntry>* results = &reading_.results;
+  SetColumnRows(ui.list_320, static_cast<int>(results->size()), [results, names = names_](int row) {
+    const PriceEntry& e = (*results)[static_cast<std::size_t>(row)];
+    return FromCp1252(ResultLine(names->Name(e.Nummer), e));
+  });
   SetHeads(ui.heads_320, ui.list_320,
            QStringLiteral("%1%2%3").arg("Papier:", -26).arg("Datum:", -10).arg("Kurs:", 10));
-
-  // Every security's name once, not once per line: a long capture lists thousands of prices.
-  std::unordered_map<std::int32_t, std::string> names;
-  for (PapierRecord& r : ReadAllSecurities(home_)) names.emplace(r.Nummer, std::move(r.Name));
-  auto name_of = [&names](std::int32_t nummer) -> std::string_view {
-    auto it = names.find(nummer);
-    return it == names.end() ? std::string_view() : std::string_view(it->second);
-  };
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(reading_.results.size()));
-  for (const PriceEntry& e : reading_.results) lines << FromCp1252(ResultLine(name_of(e.Nummer), e));
-  ui.list_320->addItems(lines);
-  for (const Lesefehler& e : reading_.errors) {
-    QString line = FromCp1252(ErrorLine(name_of(e.Nummer), e));
-    (e.Nummer == kDateErrorNummer ? error_dates_ : error_prices_) << line;
-  }
 
   SetItemText(300, QString::number(reading_.read_prices));
   SetItemText(301, QString::number(reading_.price_errors));
@@ -194,7 +200,7 @@ void BtxReadingResult::Ok() {
 }
 
 void BtxReadingResult::Errors() {
-  BtxReadingErrors errors(this, error_prices_, error_dates_);
+  BtxReadingErrors errors(this, reading_.errors, names_);
   errors.Execute();
 }
 

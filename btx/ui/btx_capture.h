@@ -3,8 +3,12 @@
 // reading, the result (BTX_LESEN_ERGEBNIS with its errors) and, on OK, storing the prices.
 #pragma once
 
-#include <QStringList>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "btx/core/btx_reading.h"
 #include "btx/ui/security_hooks.h"
@@ -40,6 +44,18 @@ class BtxDescriptionList : public Dialog {
   const DataHome& home_;
 };
 
+// The names of all securities by number (the number file), read once for the rows of the result
+// dialogs: a long capture lists thousands of prices.
+class SecurityNameTable {
+ public:
+  explicit SecurityNameTable(const DataHome& home);
+  std::string_view Name(std::int32_t nummer) const;  // empty for a free or unknown number
+
+ private:
+  std::vector<std::string> names_;
+};
+using SecurityNames = std::shared_ptr<const SecurityNameTable>;
+
 // BTX_LESEN_ERGEBNIS: OK stores the prices (those above 0), remembers the check box and deletes
 // the captured file when it is checked; Abbruch changes nothing.
 class BtxReadingResult : public Dialog {
@@ -62,7 +78,7 @@ class BtxReadingResult : public Dialog {
   Profile& profile_;
   const BtxReading& reading_;
   std::filesystem::path file_;
-  QStringList error_prices_, error_dates_;
+  SecurityNames names_;
 };
 
 }  // namespace tresolin

@@ -1,8 +1,15 @@
 #include "charts/core/chart_series.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "store/core/byte_codec.h"
+#include "store/core/file_system.h"
+#include "store/core/io_error.h"
 
 namespace tresolin {
 
@@ -39,7 +46,7 @@ class AverageRing {
     double s200 = kKeinWert;
   };
 
-  Averages Push(double value) {
+  [[gnu::always_inline]] Averages Push(double value) {
     const int i = next_;
     if (stored_ >= 30) sum30_.Add(-At(i - 30));
     if (stored_ >= 90) sum90_.Add(-At(i - 90));
@@ -64,8 +71,9 @@ class AverageRing {
  private:
   static constexpr int kSlots = 200;
   double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
-  // The 90- and 200-day sums extend the 30-day sum, newest value first.
-  void Resum(int newest) {
+  // The 90- and 200-day sums extend the 30-day sum, newest value first. Once in 200 values:
+  // kept out of line, so that Push stays small enough to be inlined into the build loop.
+  [[gnu::noinline]] void Resum(int newest) {
     WindowSum sum;
     for (int back = 0; back < stored_; ++back) {
       sum.Add(At(newest - back));
@@ -101,47 +109,73 @@ struct Range {
   }
 };
 
-void Statistics(std::vector<KursPunkt>& points, const GrafikDefinition& d, SeriesStatistik& st) {
-  st = SeriesStatistik{};
-  auto first =
-      std::find_if(points.begin(), points.end(), [](const KursPunkt& p) { return HasValue(p.Kurs); });
-  if (first == points.end()) return;
-  const double base = first->Kurs;
-  const bool percent = d.Darstellung == 1;
-  if (percent && base == 0.0) {
-    // A damaged price file with a price of 0: no percentage can be formed against it.
-    for (KursPunkt& p : points) p.Kurs = p.Schnitt30 = p.Schnitt90 = p.Schnitt200 = kKeinWert;
-    return;
-  }
-  auto relative = [&](double& v) {
-    if (HasValue(v)) v = StoredValue((v - base) / base * 100.0);
-  };
-  Range range;
-  double sum = 0.0;
-  std::uint32_t count = 0;
-  for (auto it = first; it != points.end(); ++it) {
-    KursPunkt& p = *it;
-    if (!HasValue(p.Kurs)) continue;
-    if (percent) {
-      relative(p.Kurs);
-      relative(p.Schnitt30);
-      relative(p.Schnitt90);
-      relative(p.Schnitt200);
-      if (!HasValue(p.Kurs)) continue;
+// The statistics of one security, gathered point by point as its series is built: the points
+// from the first value on enter them in order; in the percent mode each point is first turned
+// into percent of that first value (the averages were computed from the prices before).
+class SeriesStatistics {
+ public:
+  explicit SeriesStatistics(const GrafikDefinition& d)
+      : percent_(d.Darstellung == 1),
+        tage30_(d.Tage30 != 0),
+        tage90_(d.Tage90 != 0),
+        tage200_(d.Tage200 != 0) {}
+
+  [[gnu::always_inline]] void Add(KursPunkt& p) {
+    if (!started_) {
+      if (!HasValue(p.Kurs)) return;
+      started_ = true;
+      base_ = p.Kurs;
+      // A damaged price file with a price of 0: no percentage can be formed against it.
+      no_percent_ = percent_ && base_ == 0.0;
     }
-    sum += p.Kurs;
-    ++count;
-    range.Add(p.Kurs);
-    if (d.Tage30 && HasValue(p.Schnitt30)) range.Add(p.Schnitt30);
-    if (d.Tage90 && HasValue(p.Schnitt90)) range.Add(p.Schnitt90);
-    if (d.Tage200 && HasValue(p.Schnitt200)) range.Add(p.Schnitt200);
+    if (no_percent_) {
+      p.Kurs = p.Schnitt30 = p.Schnitt90 = p.Schnitt200 = kKeinWert;
+      return;
+    }
+    if (!HasValue(p.Kurs)) return;
+    if (percent_) {
+      Relative(p.Kurs);
+      Relative(p.Schnitt30);
+      Relative(p.Schnitt90);
+      Relative(p.Schnitt200);
+      if (!HasValue(p.Kurs)) return;
+    }
+    sum_ += p.Kurs;
+    ++count_;
+    range_.Add(p.Kurs);
+    if (tage30_ && HasValue(p.Schnitt30)) range_.Add(p.Schnitt30);
+    if (tage90_ && HasValue(p.Schnitt90)) range_.Add(p.Schnitt90);
+    if (tage200_ && HasValue(p.Schnitt200)) range_.Add(p.Schnitt200);
   }
-  if (count == 0) return;
-  st.Min = range.min;
-  st.Max = range.max;
-  st.Schnitt = StoredValue(sum / count);
-  st.Anzahl = count;
-}
+
+  SeriesStatistik Result() const {
+    SeriesStatistik st;
+    if (no_percent_ || count_ == 0) return st;
+    st.Min = range_.min;
+    st.Max = range_.max;
+    st.Schnitt = StoredValue(sum_ / count_);
+    st.Anzahl = count_;
+    return st;
+  }
+
+ private:
+  void Relative(double& v) const {
+    if (HasValue(v)) v = StoredValue((v - base_) / base_ * 100.0);
+  }
+
+  bool percent_, tage30_, tage90_, tage200_;
+  bool started_ = false;
+  bool no_percent_ = false;
+  double base_ = 0.0;
+  Range range_;
+  double sum_ = 0.0;
+  std::uint32_t count_ = 0;
+};
+
+// A series built without statistics (the raw daily values).
+struct NoStatistics {
+  void Add(KursPunkt&) {}
+};
 
 // Percent of the first security, day by day. A day where the first security has no value (or a
 // value of 0, which only a damaged file can give) leaves the others without a value.
@@ -222,8 +256,9 @@ class SparePoints {
     std::lock_guard<std::mutex> lock(mutex_);
     // Make room by dropping the smallest lists; a larger list serves more builds.
     while (!lists_.empty() && (lists_.size() >= kMaxLists || bytes_ + bytes > kMaxBytes)) {
-      auto smallest = std::min_element(lists_.begin(), lists_.end(),
-                                       [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+      auto smallest = std::min_element(lists_.begin(), lists_.end(), [](const auto& a, const auto& b) {
+        return a.capacity() < b.capacity();
+      });
       if (smallest->capacity() * sizeof(KursPunkt) > bytes) return;
       bytes_ -= smallest->capacity() * sizeof(KursPunkt);
       lists_.erase(smallest);
@@ -270,11 +305,10 @@ ChartPeriod EffectivePeriod(const DataHome& home, const GrafikDefinition& defini
   const int count = std::min<int>(definition.AnzahlPapiere, kMaxChartSecurities);
   for (int i = 0; i < count; ++i) {
     const int nummer = definition.Papiere[static_cast<std::size_t>(i)];
-    std::optional<KursRecord> first_price = FirstPrice(home, nummer);
-    if (!first_price) continue;
-    std::optional<KursRecord> last_price = LastPrice(home, nummer);
-    if (open_start && (first || DatumBefore(first_price->Datum, p.EffStart))) p.EffStart = first_price->Datum;
-    if (open_end && (first || DatumBefore(p.EffEnde, last_price->Datum))) p.EffEnde = last_price->Datum;
+    const PriceRange range = ReadPriceRange(home, nummer);  // both ends with one open of the file
+    if (!range.first) continue;
+    if (open_start && (first || DatumBefore(range.first->Datum, p.EffStart))) p.EffStart = range.first->Datum;
+    if (open_end && (first || DatumBefore(p.EffEnde, range.last->Datum))) p.EffEnde = range.last->Datum;
     first = false;
   }
   return p;
@@ -285,6 +319,250 @@ bool IsBuildablePeriod(const ChartPeriod& period) {
          CheckDatum(period.EffEnde) && DatumNotAfter(period.EffStart, period.EffEnde);
 }
 
+namespace {
+
+// The price records of a series in date order, each with its day offset from the start of the
+// period. Consecutive records of one month differ in offset by their days, so the calendar is
+// asked once a month, not once a record.
+class Offsets {
+ public:
+  explicit Offsets(const Datum& start) : start_(start) {}
+  std::int32_t Of(const Datum& d) {
+    if (d.Monat != last_.Monat || d.Jahr != last_.Jahr || !known_) {
+      last_offset_ = DaysBetween(start_, d);
+      known_ = true;
+    } else {
+      last_offset_ += d.Tag - last_.Tag;
+    }
+    last_ = d;
+    return last_offset_;
+  }
+
+ private:
+  Datum start_;
+  Datum last_;
+  std::int32_t last_offset_ = 0;
+  bool known_ = false;
+};
+
+// Records from a list in memory.
+class RecordList {
+ public:
+  explicit RecordList(std::span<const KursRecord> records) : records_(records) {}
+  bool Done() const { return next_ >= records_.size(); }
+  const KursRecord& Current() const { return records_[next_]; }
+  bool IsLast() const { return next_ + 1 == records_.size(); }
+  void Advance() { ++next_; }
+
+ private:
+  std::span<const KursRecord> records_;
+  std::size_t next_ = 0;
+};
+
+// Records straight from a price file, a block of 48 KB at a time: a series needs each record
+// once, in order, and a block on the stack needs no fresh memory, where the whole file decoded
+// into a list would map hundreds of kilobytes per security anew.
+class PriceFileRecords {
+ public:
+  PriceFileRecords(const DataHome& home, int nummer)
+      : path_(home.Resolve(PriceFileName(nummer))), file_(home.fs(), path_) {
+    const std::uint64_t size = file_.Size();
+    if (size % KursRecord::kSize != 0)
+      throw IoError(kReadError, path_.string(), "read", "size is not a whole number of records");
+    count_ = size / KursRecord::kSize;
+    Load();
+  }
+  bool Done() const { return index_ >= count_; }
+  const KursRecord& Current() const { return current_; }
+  bool IsLast() const { return index_ + 1 == count_; }
+  void Advance() {
+    ++index_;
+    Load();
+  }
+
+ private:
+  static constexpr std::size_t kBlockRecords = 4096;
+
+  void Load() {
+    if (index_ >= count_) return;
+    if (index_ >= block_start_ + block_count_) {
+      block_start_ = index_;
+      block_count_ = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
+      file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), block_count_ * KursRecord::kSize);
+    }
+    try {
+      current_ = DecodeKursRecord(block_.data() + (index_ - block_start_) * KursRecord::kSize);
+    } catch (const RecordDecodeError& e) {
+      throw IoError(kReadError, path_.string(), "read", e.what());
+    }
+  }
+
+  std::filesystem::path path_;
+  ReadHandle file_;
+  std::uint64_t count_ = 0;
+  std::uint64_t index_ = 0;
+  std::uint64_t block_start_ = 0;
+  std::size_t block_count_ = 0;
+  std::array<std::uint8_t, kBlockRecords * KursRecord::kSize> block_;
+  KursRecord current_;
+};
+
+// Fresh memory is mapped page by page as it is first written, one trap into the kernel per page;
+// a long series writes hundreds of pages at once, so they are mapped in one call beforehand.
+void PrefaultForWriting(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+  // Only a help: a kernel without it leaves the pages to be mapped as they are written.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// Makes room for `needed` points: in `points` when it is large enough, else in a spare list, else
+// in fresh memory.
+void ReservePoints(std::vector<KursPunkt>& points, std::size_t needed) {
+  points.clear();
+  if (points.capacity() >= needed) return;
+  SparePoints::Instance().Give(std::move(points));
+  points = SparePoints::Instance().Take(needed);
+  if (points.capacity() >= needed) return;
+  points.reserve(needed);
+  PrefaultForWriting(points.data(), needed * sizeof(KursPunkt));
+}
+
+// The daily series over start..end from `records`: the pre-start phase that fills the average
+// ring from up to 199 days before the start, the main phase with interpolation (including the one
+// record after the end when it is not the last record), and missing values where the security
+// has none. Each point goes to `statistics` as it is made (a value of its own, so that its sums
+// can stay in registers), which is returned.
+template <class Records, class Statistics>
+Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, std::vector<KursPunkt>& points,
+                      Statistics statistics) {
+  points.clear();
+  const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
+  if (last < 0) return statistics;
+  ReservePoints(points, static_cast<std::size_t>(last) + 1);
+
+  AverageRing ring;
+  Offsets offsets(start);
+  double previous = kKeinWert;  // P: the price of the previous record
+  Datum next_date = start;
+  // In the main phase the next day that needs a value is always the number of points.
+  std::int32_t day = 0;
+  // The lambdas are used at several places of the loop; inlined, the sums stay in registers.
+  auto add_point = [&](KursPunkt & p) __attribute__((always_inline)) {
+    p.Datum = next_date;
+    statistics.Add(p);
+    points.push_back(p);
+    ++day;
+    // Most days only count up; the calendar is asked only near a month's end.
+    if (next_date.Tag >= 1 && next_date.Tag < 28)
+      ++next_date.Tag;
+    else
+      next_date = NextDay(next_date);
+  };
+  auto with_averages = [&](KursPunkt & p) __attribute__((always_inline)) {
+    const AverageRing::Averages a = ring.Push(p.Kurs);
+    p.Schnitt30 = a.s30;
+    p.Schnitt90 = a.s90;
+    p.Schnitt200 = a.s200;
+  };
+
+  // Main phase for one record at day o: the gap up to it (not beyond the end), then its own day.
+  auto process = [&](double kurs, std::int32_t o) __attribute__((always_inline)) {
+    const std::int32_t gap_start = day;
+    const std::int32_t until = std::min(o, last + 1);
+    if (day < until) {
+      if (HasValue(previous)) {
+        // Day gap_start - 1 + j of a gap of n days lies j/n of the way from the previous price.
+        const double step = (kurs - previous) / (o - gap_start + 1);
+        while (day < until) {
+          KursPunkt p;
+          p.Kurs = StoredValue(previous + step * (day - gap_start + 1));
+          with_averages(p);
+          add_point(p);
+        }
+      } else {
+        while (day < until) {
+          KursPunkt p;
+          add_point(p);
+        }
+      }
+    }
+    if (day <= last) {
+      KursPunkt p;
+      p.Kurs = kurs;
+      p.Interpoliert = false;
+      with_averages(p);
+      add_point(p);
+    }
+    previous = kurs;
+  };
+
+  // Start phase: records before start - 199 days cannot reach any average.
+  std::int32_t o = 0;
+  while (!records.Done() && (o = offsets.Of(records.Current().Datum)) < -199) records.Advance();
+  bool main_phase = !records.Done();
+  if (main_phase && o < 0) {
+    // Pre-start phase: only the ring is filled, up to the day before the start.
+    std::int32_t d = o;
+    for (;;) {
+      const double kurs = records.Current().Kurs;
+      const std::int32_t gap_start = d;
+      const std::int32_t n = o - gap_start + 1;
+      if (d < o && d < -1) {
+        const double step = (kurs - previous) / n;
+        for (; d < o && d < -1; ++d) ring.Push(StoredValue(previous + step * (d - gap_start + 1)));
+      }
+      ring.Push(kurs);
+      ++d;
+      previous = kurs;
+      if (o < -1) {
+        records.Advance();
+        if (records.Done()) {
+          main_phase = false;
+          break;
+        }
+        o = offsets.Of(records.Current().Datum);
+        continue;
+      }
+      // A record on the day before the start is consumed; a later one is processed again by
+      // the main phase, so the days from start - 1 up to it take its price.
+      if (o == -1) {
+        records.Advance();
+        if (!records.Done()) o = offsets.Of(records.Current().Datum);
+      }
+      break;
+    }
+  }
+  if (main_phase) {
+    bool processed_any = false;
+    while (!records.Done()) {
+      if (o > last) {
+        // The first record after the end closes the gap up to the end, unless it is the last
+        // record of the file or nothing in the period came before it.
+        if (processed_any && !records.IsLast()) process(records.Current().Kurs, o);
+        break;
+      }
+      process(records.Current().Kurs, o);
+      processed_any = true;
+      records.Advance();
+      if (!records.Done()) o = offsets.Of(records.Current().Datum);
+    }
+  }
+  while (day <= last) {
+    KursPunkt p;
+    add_point(p);
+  }
+  return statistics;
+}
+
+}  // namespace
+
 std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
                                         const Datum& end) {
   std::vector<KursPunkt> points;
@@ -294,109 +572,8 @@ std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, con
 
 void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
                       std::vector<KursPunkt>& points) {
-  points.clear();
-  const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
-  if (last < 0) return;
-  const auto needed = static_cast<std::size_t>(last) + 1;
-  if (points.capacity() < needed) {
-    SparePoints::Instance().Give(std::move(points));
-    points = SparePoints::Instance().Take(needed);
-  }
-  points.reserve(needed);
-
-  AverageRing ring;
-  double previous = kKeinWert;  // P: the price of the previous record
-  Datum next_date = start;
-  // In the main phase the next day that needs a value is always points.size().
-  auto add_point = [&](KursPunkt p) {
-    p.Datum = next_date;
-    points.push_back(p);
-    // Most days only count up; the calendar is asked only near a month's end.
-    if (next_date.Tag >= 1 && next_date.Tag < 28)
-      ++next_date.Tag;
-    else
-      next_date = NextDay(next_date);
-  };
-  auto day = [&] { return static_cast<std::int32_t>(points.size()); };
-  auto offset = [&](std::size_t i) { return DaysBetween(start, records[i].Datum); };
-  auto interpolated = [&](double target, std::int32_t j, std::int32_t n) {
-    return StoredValue(previous + ((target - previous) / n) * j);
-  };
-
-  // Main phase for one record: the gap up to it (not beyond the end), then its own day.
-  auto process = [&](const KursRecord& r, std::int32_t o) {
-    const std::int32_t gap_start = day();
-    const std::int32_t n = o - gap_start + 1;
-    while (day() < o && day() <= last) {
-      KursPunkt p;
-      if (HasValue(previous)) {
-        p.Kurs = interpolated(r.Kurs, day() - gap_start + 1, n);
-        AverageRing::Averages a = ring.Push(p.Kurs);
-        p.Schnitt30 = a.s30;
-        p.Schnitt90 = a.s90;
-        p.Schnitt200 = a.s200;
-      }
-      add_point(p);
-    }
-    if (day() <= last) {
-      KursPunkt p;
-      p.Kurs = r.Kurs;
-      p.Interpoliert = false;
-      AverageRing::Averages a = ring.Push(p.Kurs);
-      p.Schnitt30 = a.s30;
-      p.Schnitt90 = a.s90;
-      p.Schnitt200 = a.s200;
-      add_point(p);
-    }
-    previous = r.Kurs;
-  };
-
-  const std::size_t count = records.size();
-  std::size_t idx = 0;
-  // Start phase: records before start - 199 days cannot reach any average.
-  while (idx < count && offset(idx) < -199) ++idx;
-  bool main_phase = idx < count;
-  if (main_phase && offset(idx) < 0) {
-    // Pre-start phase: only the ring is filled, up to the day before the start.
-    std::int32_t d = offset(idx);
-    for (;;) {
-      const KursRecord& r = records[idx];
-      const std::int32_t o = offset(idx);
-      const std::int32_t gap_start = d;
-      const std::int32_t n = o - gap_start + 1;
-      for (; d < o && d < -1; ++d) ring.Push(interpolated(r.Kurs, d - gap_start + 1, n));
-      ring.Push(r.Kurs);
-      ++d;
-      previous = r.Kurs;
-      if (o < -1) {
-        ++idx;
-        if (idx == count) {
-          main_phase = false;
-          break;
-        }
-        continue;
-      }
-      // A record on the day before the start is consumed; a later one is processed again by
-      // the main phase, so the days from start - 1 up to it take its price.
-      if (o == -1) ++idx;
-      break;
-    }
-  }
-  if (main_phase) {
-    bool processed_any = false;
-    for (; idx < count; ++idx) {
-      const std::int32_t o = offset(idx);
-      if (o > last) {
-        // The first record after the end closes the gap up to the end, unless it is the last
-        // record of the file or nothing in the period came before it.
-        if (processed_any && idx + 1 < count) process(records[idx], o);
-        break;
-      }
-      process(records[idx], o);
-      processed_any = true;
-    }
-  }
-  while (day() <= last) add_point(KursPunkt{});
+  RecordList list(records);
+  BuildDaily(list, start, end, points, NoStatistics{});
 }
 
 namespace {
@@ -418,10 +595,10 @@ ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod&
   return s;
 }
 
-void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot,
-              std::span<const KursRecord> prices) {
-  BuildDailySeries(prices, s.EffStart, s.EffEnde, s.Reihen[slot]);
-  Statistics(s.Reihen[slot], normalised, s.Statistik[slot]);
+template <class Records>
+void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot, Records& records) {
+  s.Statistik[slot] =
+      BuildDaily(records, s.EffStart, s.EffEnde, s.Reihen[slot], SeriesStatistics(normalised)).Result();
 }
 
 void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count) {
@@ -437,8 +614,10 @@ ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const Char
   if (!IsBuildablePeriod(period)) return s;
   const int count =
       std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
-  for (int i = 0; i < count; ++i)
-    FillSlot(s, normalised, static_cast<std::size_t>(i), prices[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) {
+    RecordList records(prices[static_cast<std::size_t>(i)]);
+    FillSlot(s, normalised, static_cast<std::size_t>(i), records);
+  }
   FinishSeries(s, normalised, count);
   return s;
 }
@@ -462,10 +641,11 @@ void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, Chart
   }
   if (!IsBuildablePeriod(period)) return;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
-  // One file at a time: its records are dropped before the next file is read.
+  // One file at a time, each read as its points are made.
   for (int i = 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    FillSlot(s, normalised, slot, ReadAllPrices(home, normalised.Papiere[slot]));
+    PriceFileRecords records(home, normalised.Papiere[slot]);
+    FillSlot(s, normalised, slot, records);
   }
   FinishSeries(s, normalised, count);
 }
