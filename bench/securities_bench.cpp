@@ -24,6 +24,7 @@
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "store/ui/price_entry_dialog.h"
+#include "watchlist/ui/security_list_model.h"
 #include "watchlist/ui/watchlist_dialog.h"
 
 namespace {
@@ -117,6 +118,32 @@ void BM_WatchlistFill(benchmark::State& state) {
   }
 }
 
+// The list's sorting alone, on the same names.
+void BM_WatchlistSort(benchmark::State& state) {
+  Fixture& f = Get();
+  std::vector<SecurityListEntry> names;
+  std::uint32_t position = 0;
+  VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) {
+    names.emplace_back(name, position++, nummer);
+  });
+  for (auto _ : state) {
+    std::vector<SecurityListEntry> sorted = names;
+    SortByName(sorted);
+    benchmark::DoNotOptimize(sorted.data());
+  }
+}
+
+void BM_WatchlistEmpty(benchmark::State& state) {
+  static testing::TempHome empty;
+  static bool once = (EnsureCentralFiles(empty.home()), true);
+  (void)once;
+  MdiFrame frame("Tresolin");
+  for (auto _ : state) {
+    WatchlistDialog dialog(frame, empty.home());
+    benchmark::DoNotOptimize(&dialog);
+  }
+}
+
 void BM_PlainMasterRead(benchmark::State& state) {
   Fixture& f = Get();
   const std::string path = (f.home.root() / "daten/kurse/papiere.dat").string();
@@ -137,6 +164,8 @@ BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

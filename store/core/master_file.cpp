@@ -1,5 +1,7 @@
 #include "store/core/master_file.h"
 
+#include <algorithm>
+
 #include "store/core/byte_codec.h"
 #include "store/core/price_file.h"
 #include "store/core/record_file.h"
@@ -46,12 +48,30 @@ std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
 }
 
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
-  Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
   std::vector<NamedSecurity> out;
-  out.reserve(b.size() / PapierRecord::kSize);
-  for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize)
-    out.push_back({NumName(b.data() + off), ByteReader(b.data() + off + 26, 4).I32()});
+  VisitSecurityNames(home, [&](std::string_view name, std::int32_t nummer) { out.push_back({std::string(name), nummer}); });
   return out;
+}
+
+void VisitSecurityNames(const DataHome& home, const std::function<void(std::string_view name, std::int32_t nummer)>& visit) {
+  constexpr std::size_t kRec = PapierRecord::kSize;
+  // Pieces of a few hundred records: few reads, and a buffer small enough to be reused rather
+  // than mapped afresh for every list.
+  constexpr std::size_t kPiece = 512;
+  ReadHandle h = home.OpenRead(files::kPapiereDat);
+  const std::uint64_t size = h.Size();
+  if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
+  Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec)));
+  for (std::uint64_t offset = 0; offset < size;) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+    h.ReadAt(offset, buffer.data(), length);
+    for (std::size_t off = 0; off < length; off += kRec) {
+      const auto* name = reinterpret_cast<const char*>(buffer.data() + off);
+      const std::size_t n = std::find(name, name + PapierRecord::kNameCapacity, '\0') - name;
+      visit(std::string_view(name, n), ByteReader(buffer.data() + off + PapierRecord::kNameCapacity, 4).I32());
+    }
+    offset += length;
+  }
 }
 
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name) {
