@@ -122,15 +122,8 @@ void BM_WatchlistFill(benchmark::State& state) {
 void BM_WatchlistSort(benchmark::State& state) {
   Fixture& f = Get();
   std::vector<SecurityListEntry> names;
-  std::uint32_t position = 0;
-  VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) {
-    names.emplace_back(name, position++, nummer);
-  });
-  for (auto _ : state) {
-    std::vector<SecurityListEntry> sorted = names;
-    SortByName(sorted);
-    benchmark::DoNotOptimize(sorted.data());
-  }
+  VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) { names.emplace_back(name, nummer); });
+  for (auto _ : state) benchmark::DoNotOptimize(SortedByName(names));
 }
 
 void BM_WatchlistEmpty(benchmark::State& state) {

@@ -66,9 +66,12 @@ void VisitSecurityNames(const DataHome& home, const std::function<void(std::stri
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
     h.ReadAt(offset, buffer.data(), length);
     for (std::size_t off = 0; off < length; off += kRec) {
-      const auto* name = reinterpret_cast<const char*>(buffer.data() + off);
+      const std::uint8_t* record = buffer.data() + off;
+      const auto* name = reinterpret_cast<const char*>(record);
       const std::size_t n = std::find(name, name + PapierRecord::kNameCapacity, '\0') - name;
-      visit(std::string_view(name, n), ByteReader(buffer.data() + off + PapierRecord::kNameCapacity, 4).I32());
+      const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
+      visit(std::string_view(name, n),
+            static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24));
     }
     offset += length;
   }

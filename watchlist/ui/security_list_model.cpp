@@ -1,6 +1,7 @@
 #include "watchlist/ui/security_list_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "store/ui/text_convert.h"
@@ -66,6 +67,29 @@ bool RankedBefore(const std::array<std::uint8_t, 256>& rank, const SecurityListE
   return false;
 }
 
+// How far x and y, equal in their first `depth` characters, are equal up to `limit`: eight bytes
+// at a time, and where bytes differ, their folded characters may still be the same.
+std::size_t CommonPrefix(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& x,
+                         const SecurityListEntry& y, std::size_t depth, std::size_t limit) {
+  std::size_t d = depth;
+  while (d < limit) {
+    if (std::endian::native == std::endian::little && d + 8 <= kCapacity) {
+      std::uint64_t bx, by;
+      std::memcpy(&bx, x.name.data() + d, 8);
+      std::memcpy(&by, y.name.data() + d, 8);
+      if (const std::uint64_t diff = bx ^ by; diff != 0) {
+        d += static_cast<std::size_t>(std::countr_zero(diff)) / 8;  // the first differing byte
+      } else {
+        d += 8;
+        continue;
+      }
+    }
+    if (d >= limit || KeyAt(rank, x, d) != KeyAt(rank, y, d)) break;
+    ++d;
+  }
+  return std::min(d, limit);
+}
+
 // Most significant character first, stable: entries are distributed by their character at
 // `depth` and each group is sorted by the next one; small groups are sorted by insertion.
 void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<SecurityListEntry>& e, std::uint32_t* a,
@@ -95,11 +119,7 @@ void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<Secu
     // One character shared by all (names of one prefix): skip the whole common part at once.
     std::size_t common = kCapacity;
     const SecurityListEntry& first = e[a[0]];
-    for (std::size_t i = 1; i < n && common > depth; ++i) {
-      std::size_t d = depth;
-      while (d < common && KeyAt(rank, e[a[i]], d) == KeyAt(rank, first, d)) ++d;
-      common = d;
-    }
+    for (std::size_t i = 1; i < n && common > depth; ++i) common = CommonPrefix(rank, first, e[a[i]], depth, common);
     if (common >= kCapacity) return;
     depth = common;
     count[low] = 0;
@@ -116,8 +136,7 @@ void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<Secu
 
 }  // namespace
 
-SecurityListEntry::SecurityListEntry(std::string_view text, std::uint32_t pos, std::int32_t number)
-    : position(pos), nummer(number) {
+SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number) : nummer(number) {
   // A name ends at its first zero byte, as in the files; the rest of the slot stays zero.
   text = text.substr(0, std::min(text.find('\0'), kCapacity));
   length = static_cast<std::uint8_t>(text.size());
@@ -135,20 +154,18 @@ bool ListsBefore(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-void SortByName(std::vector<SecurityListEntry>& entries) {
+std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
   const FoldRanks& r = Ranks();
   if (!r.exact) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const SecurityListEntry& x, const SecurityListEntry& y) { return FoldedBefore(x.Name(), y.Name()); });
-    return;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
+    return order;
   }
-  std::vector<std::uint32_t> order(entries.size()), tmp(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> tmp(entries.size());
   SortRange(r.rank, entries, order.data(), tmp.data(), order.size(), 0);
-  std::vector<SecurityListEntry> sorted;
-  sorted.reserve(entries.size());
-  for (std::uint32_t i : order) sorted.push_back(entries[i]);
-  entries.swap(sorted);
+  return order;
 }
 
 int SecurityListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
@@ -158,29 +175,42 @@ QVariant SecurityListModel::data(const QModelIndex& index, int role) const {
   return FromCp1252(std::string(at(index.row()).Name()));
 }
 
-void SecurityListModel::Reset(std::vector<SecurityListEntry> entries) {
+void SecurityListModel::Reset(std::vector<SecurityListEntry> records, bool alphabetical) {
   beginResetModel();
-  entries_ = std::move(entries);
+  records_ = std::move(records);
+  if (alphabetical) {
+    rows_ = SortedByName(records_);
+  } else {
+    rows_.resize(records_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = static_cast<std::uint32_t>(i);
+  }
   endResetModel();
 }
 
-void SecurityListModel::Insert(int row, const SecurityListEntry& entry) {
+void SecurityListModel::InsertRow(int row, std::uint32_t position) {
   beginInsertRows(QModelIndex(), row, row);
-  entries_.insert(entries_.begin() + row, entry);
+  rows_.insert(rows_.begin() + row, position);
   endInsertRows();
 }
 
-SecurityListEntry SecurityListModel::Take(int row) {
+std::uint32_t SecurityListModel::TakeRow(int row) {
   beginRemoveRows(QModelIndex(), row, row);
-  const SecurityListEntry taken = entries_[static_cast<std::size_t>(row)];
-  entries_.erase(entries_.begin() + row);
+  const std::uint32_t position = PositionAt(row);
+  rows_.erase(rows_.begin() + row);
   endRemoveRows();
-  return taken;
+  return position;
 }
 
-void SecurityListModel::RecordDeleted(std::uint32_t position) {
-  for (SecurityListEntry& e : entries_)
-    if (e.position > position) --e.position;
+void SecurityListModel::InsertRecord(std::uint32_t position, const SecurityListEntry& entry) {
+  records_.insert(records_.begin() + position, entry);
+  for (std::uint32_t& p : rows_)
+    if (p >= position) ++p;
+}
+
+void SecurityListModel::RemoveRecord(std::uint32_t position) {
+  records_.erase(records_.begin() + position);
+  for (std::uint32_t& p : rows_)
+    if (p > position) --p;
 }
 
 }  // namespace tresolin

@@ -92,14 +92,10 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 }
 
 void WatchlistDialog::Fill() {
-  std::vector<SecurityListEntry> entries;
-  entries.reserve(CountSecurities(home_));
-  std::uint32_t position = 0;
-  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) {
-    entries.emplace_back(name, position++, nummer);
-  });
-  if (alphabetical_) SortByName(entries);
-  model_->Reset(std::move(entries));
+  std::vector<SecurityListEntry> records;
+  records.reserve(CountSecurities(home_));
+  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) { records.emplace_back(name, nummer); });
+  model_->Reset(std::move(records), alphabetical_);
   ResetDetails();
   EnableItem(kOrdnen, model_->size() > 0);
   ShowCount();
@@ -144,14 +140,15 @@ void WatchlistDialog::ShowDetails() {
   SetItemText(kBis, date(range.last));
 }
 
-int WatchlistDialog::Insert(const SecurityListEntry& entry, int input_index) {
+int WatchlistDialog::Insert(std::uint32_t position, int input_index) {
   int at = input_index;
   if (alphabetical_) {
     // After the entries that sort before it or equal to it (a new record comes last of equals).
+    const std::string_view name = model_->Record(position).Name();
     int lo = 0, hi = model_->size();
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (ListsBefore(entry.Name(), model_->at(mid).Name()))
+      if (ListsBefore(name, model_->at(mid).Name()))
         hi = mid;
       else
         lo = mid + 1;
@@ -159,7 +156,7 @@ int WatchlistDialog::Insert(const SecurityListEntry& entry, int input_index) {
     at = lo;
   }
   const QScopedValueRollback quiet(changing_list_, true);
-  model_->Insert(at, entry);
+  model_->InsertRow(at, position);
   return at;
 }
 
@@ -185,7 +182,8 @@ void WatchlistDialog::Neu() {
   if (result < kSecurityWrittenBase) return;
   const auto position = static_cast<std::uint32_t>(result - kSecurityWrittenBase);
   const PapierRecord record = ReadSecurity(home_, position);
-  Insert(SecurityListEntry(record.Name, position, record.Nummer), model_->size());
+  model_->InsertRecord(position, SecurityListEntry(record.Name, record.Nummer));
+  Insert(position, model_->size());
   ShowCount();
   ResetDetails();
   EnableItem(kOrdnen, true);
@@ -195,15 +193,16 @@ void WatchlistDialog::Neu() {
 void WatchlistDialog::Aendern() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const SecurityListEntry entry = model_->at(row);
-  const int result = ChangeSecurity(this, home_, static_cast<int>(entry.position));
+  const std::uint32_t position = model_->PositionAt(row);
+  const int result = ChangeSecurity(this, home_, static_cast<int>(position));
   if (result < kSecurityWrittenBase) return;
-  const PapierRecord record = ReadSecurity(home_, entry.position);
+  const PapierRecord record = ReadSecurity(home_, position);
   {
     const QScopedValueRollback quiet(changing_list_, true);
-    model_->Take(row);
+    model_->TakeRow(row);
   }
-  Insert(SecurityListEntry(record.Name, entry.position, entry.nummer), row);
+  model_->SetRecord(position, SecurityListEntry(record.Name, model_->Record(position).nummer));
+  Insert(position, row);
   ResetDetails();
 }
 
@@ -211,17 +210,18 @@ void WatchlistDialog::Loeschen() {
   const int row = SelectedRow();
   if (row < 0) return;
   if (RunMessageDialog(this, kBeopaLoeschen) != cmd::kOk) return;
-  const SecurityListEntry entry = model_->at(row);
+  const std::uint32_t position = model_->PositionAt(row);
+  const std::int32_t held = model_->Record(position).nummer;
   FileDependents deps(home_, [this](std::int32_t nummer) { return frame_.ChildShowsSecurity(nummer); });
   DeleteSecurityResult result;
   {
     Hourglass hourglass;
-    result = DeleteSecurity(home_, entry.position, deps);
+    result = DeleteSecurity(home_, position, deps);
   }
   if (result == DeleteSecurityResult::kHeldByPortfolio) {
     // Which portfolios, so that the user knows where to look.
     std::vector<std::string> lines;
-    for (const std::string& name : PortfoliosHolding(home_, entry.nummer))
+    for (const std::string& name : PortfoliosHolding(home_, held))
       lines.push_back("Depot: " + Cp1252ToUtf8(name));
     MessageDialogResource refusal{"BEOPA_LOESCHEN_INDEPOT",
                                   "Löschen nicht möglich",
@@ -239,9 +239,9 @@ void WatchlistDialog::Loeschen() {
   }
   {
     const QScopedValueRollback quiet(changing_list_, true);
-    model_->Take(row);
+    model_->TakeRow(row);
   }
-  model_->RecordDeleted(entry.position);
+  model_->RemoveRecord(position);
   ShowCount();
   ResetDetails();
   if (model_->size() == 0) EnableItem(kOrdnen, false);

@@ -2,6 +2,8 @@
 // security, and adding, changing, deleting and reordering securities.
 #pragma once
 
+#include <cstdint>
+
 #include "framework/dialog.h"
 #include "store/core/data_home.h"
 
@@ -11,7 +13,6 @@ namespace tresolin {
 
 class MdiFrame;
 class SecurityListModel;
-struct SecurityListEntry;
 
 class WatchlistDialog : public Dialog {
   Q_OBJECT
@@ -30,8 +31,9 @@ class WatchlistDialog : public Dialog {
   void Fill();
   void ResetDetails();
   void ShowDetails();
-  // Adds an entry in the list's order: sorted when alphabetical, else at `input_index`.
-  int Insert(const SecurityListEntry& entry, int input_index);
+  // Shows the record at `position` in the list's order: sorted when alphabetical, else at
+  // `input_index`.
+  int Insert(std::uint32_t position, int input_index);
   int SelectedRow() const;
   void ShowCount();
   void Alphabetisch();
