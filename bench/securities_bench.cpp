@@ -6,10 +6,14 @@
 //   PlainFirstRecords    - open, pread of the first 12 bytes, close of every price file
 //   PriceRanges          - count, first and last price of every security (the list's detail
 //                          fields, tresolin-tool securities)
-//   PriceRangesByName    - the same through one lookup of the file name per read, as before
+//   PriceRangesByName    - the same one security at a time by its file name, as the list's
+//                          detail fields read it on every choice
 //   PlainRanges          - open, fstat, two preads, close of every price file
 //   WatchlistFill        - the dialog BEOBACHTETE_PAPIERE built with 10,000 names in alphabetical
 //                          order
+//   WatchlistSort        - the alphabetical order of the same names alone
+//   WatchlistEmpty       - the same dialog over no securities: its widgets, which WatchlistFill
+//                          pays as well; the filling is the difference
 //   PlainMasterRead      - papiere.dat read whole
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
