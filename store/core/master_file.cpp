@@ -175,10 +175,18 @@ bool EnsureMasterFiles(const DataHome& home) {
 
 bool FinishInterruptedCreations(const DataHome& home) {
   if (!DataFileExists(home, files::kPapiereDat) || !DataFileExists(home, files::kPapiereNum)) return false;
+  // The number file is read once, not once per security: this runs at every start.
+  std::vector<std::string> numbered = AllSecurityNames(home);
+  auto entered = [&](std::int32_t nummer) {
+    return nummer >= 0 && static_cast<std::size_t>(nummer) < numbered.size() &&
+           !numbered[static_cast<std::size_t>(nummer)].empty();
+  };
   bool did = false;
   for (const PapierRecord& r : ReadAllSecurities(home)) {
-    if (r.Name.empty() || !SecurityName(home, r.Nummer).empty()) continue;
+    if (r.Name.empty() || entered(r.Nummer)) continue;
     SetSecurityName(home, r.Nummer, r.Name);
+    if (static_cast<std::size_t>(r.Nummer) >= numbered.size()) numbered.resize(static_cast<std::size_t>(r.Nummer) + 1);
+    numbered[static_cast<std::size_t>(r.Nummer)] = r.Name;
     did = true;
   }
   return did;
