@@ -6,10 +6,14 @@
 //   PlainFirstRecords    - open, pread of the first 12 bytes, close of every price file
 //   PriceRanges          - count, first and last price of every security (the list's detail
 //                          fields, tresolin-tool securities)
-//   PriceRangesByName    - the same through one lookup of the file name per read, as before
+//   PriceRangesByName    - the same one security at a time by its file name, as the list's
+//                          detail fields read it on every choice
 //   PlainRanges          - open, fstat, two preads, close of every price file
 //   WatchlistFill        - the dialog BEOBACHTETE_PAPIERE built with 10,000 names in alphabetical
 //                          order
+//   WatchlistSort        - the alphabetical order of the same names alone
+//   WatchlistEmpty       - the same dialog over no securities: its widgets, which WatchlistFill
+//                          pays as well; the filling is the difference
 //   PlainMasterRead      - papiere.dat read whole
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,6 +28,7 @@
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "store/ui/price_entry_dialog.h"
+#include "watchlist/ui/security_list_model.h"
 #include "watchlist/ui/watchlist_dialog.h"
 
 namespace {
@@ -117,6 +122,25 @@ void BM_WatchlistFill(benchmark::State& state) {
   }
 }
 
+// The list's sorting alone, on the same names.
+void BM_WatchlistSort(benchmark::State& state) {
+  Fixture& f = Get();
+  std::vector<SecurityListEntry> names;
+  VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) { names.emplace_back(name, nummer); });
+  for (auto _ : state) benchmark::DoNotOptimize(SortedByName(names));
+}
+
+void BM_WatchlistEmpty(benchmark::State& state) {
+  static testing::TempHome empty;
+  static bool once = (EnsureCentralFiles(empty.home()), true);
+  (void)once;
+  MdiFrame frame("Tresolin");
+  for (auto _ : state) {
+    WatchlistDialog dialog(frame, empty.home());
+    benchmark::DoNotOptimize(&dialog);
+  }
+}
+
 void BM_PlainMasterRead(benchmark::State& state) {
   Fixture& f = Get();
   const std::string path = (f.home.root() / "daten/kurse/papiere.dat").string();
@@ -137,6 +161,8 @@ BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

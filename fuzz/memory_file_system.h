@@ -28,8 +28,10 @@ class MemoryFileSystem : public FileSystem {
       if (path.parent_path() == dir) names.push_back(path.filename().string());
     return names;
   }
-  Handle OpenRead(const std::filesystem::path& path) override { return Open(path, kFileNotFound); }
-  std::uint64_t Size(Handle h, const std::filesystem::path&) override { return files.at(open_.at(h)).size(); }
+  OpenFile OpenRead(const std::filesystem::path& path) override {
+    const Handle h = Open(path, kFileNotFound);
+    return {h, files.at(path).size()};
+  }
   void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
               std::size_t count) override {
     const Bytes& b = files.at(open_.at(h));

@@ -23,8 +23,7 @@ class MemoryFile : public FileSystem {
   MemoryFile(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   FileStat Stat(const std::filesystem::path&) override { return {true, false, size_}; }
   std::vector<std::string> ListDirectory(const std::filesystem::path&) override { return {}; }
-  Handle OpenRead(const std::filesystem::path&) override { return 3; }
-  std::uint64_t Size(Handle, const std::filesystem::path&) override { return size_; }
+  OpenFile OpenRead(const std::filesystem::path&) override { return {3, size_}; }
   void ReadAt(Handle, const std::filesystem::path& p, std::uint64_t offset, std::uint8_t* out,
               std::size_t count) override {
     if (offset > size_ || count > size_ - offset) throw tresolin::IoError(100, p.string(), "read");

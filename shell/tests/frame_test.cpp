@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -379,7 +379,7 @@ TEST_F(FrameTest, SecuritiesComeAndGoThroughTheListAndManualPriceEntryFollows) {
 
   // An open chart window that shows the security keeps it; once closed, it may go.
   auto delete_alpha = [](QDialog& d) {
-    auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, 110));
+    auto* list = qobject_cast<QAbstractItemView*>(DialogDriver::Item(d, 110));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     DialogDriver::Press(d, 102);  // "&Löschen"

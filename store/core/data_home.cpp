@@ -1,6 +1,7 @@
 #include "store/core/data_home.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "store/core/byte_codec.h"
@@ -23,6 +24,12 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
 }
 
 // The reserved first record of BTXBESNA.DAT: nothing reads it, so it only names its purpose.
@@ -63,26 +70,72 @@ fs::path DataHome::Resolve(std::string_view relative) const {
   return current;
 }
 
-namespace {
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
+ReadHandle DataHome::OpenRead(std::string_view relative) const {
+  fs::path exact = root_ / fs::path(relative);
+  std::optional<FileSystem::OpenFile> file;
+  try {
+    file = fs_->OpenRead(exact);
+  } catch (const IoError& e) {
+    if (e.code() != kFileNotFound && e.code() != kPathNotFound) throw;
+  }
+  if (file) return ReadHandle(*fs_, std::move(exact), *file);
+  return ReadHandle(*fs_, Resolve(relative));
 }
-}  // namespace
 
-ResolvedFolder::ResolvedFolder(const DataHome& home, std::string_view folder) : dir_(home.Resolve(folder)) {
-  if (!home.fs().Stat(dir_).is_directory) return;
-  for (std::string& name : home.fs().ListDirectory(dir_)) {
+FolderReader::FolderReader(const DataHome& home, std::string_view folder)
+    : fs_(home.fs()), dir_(home.Resolve(folder)) {
+  try {
+    folder_ = fs_.OpenFolder(dir_);
+  } catch (const IoError&) {
+    // Each file is then opened by its whole path, and the first one tells what is missing.
+    folder_ = FileSystem::kNoFolder;
+  }
+}
+
+FolderReader::~FolderReader() {
+  if (folder_ != FileSystem::kNoFolder) fs_.Close(folder_);
+}
+
+FileSystem::OpenFile FolderReader::OpenAsWritten(const std::string& name) {
+  return fs_.OpenReadIn(folder_, dir_, name);
+}
+
+void FolderReader::List() {
+  listed_ = true;
+  if (!fs_.Stat(dir_).is_directory) return;
+  for (std::string& name : fs_.ListDirectory(dir_)) {
     by_lower_.emplace(LowerAscii(name), name);
     exact_.insert(std::move(name));
   }
 }
 
-fs::path ResolvedFolder::File(const std::string& name) const {
-  if (exact_.count(name) != 0) return dir_ / name;
-  if (auto it = by_lower_.find(LowerAscii(name)); it != by_lower_.end()) return dir_ / it->second;
-  return dir_ / name;
+FolderReader::File FolderReader::Open(const std::string& name) {
+  if (!listed_) {
+    try {
+      return File(*this, name, OpenAsWritten(name));
+    } catch (const IoError& e) {
+      if (e.code() != kFileNotFound) throw;
+    }
+    List();
+  }
+  if (exact_.count(name) == 0) {
+    if (auto it = by_lower_.find(LowerAscii(name)); it != by_lower_.end())
+      return File(*this, it->second, OpenAsWritten(it->second));
+  }
+  return File(*this, name, OpenAsWritten(name));
+}
+
+FolderReader::File::~File() { folder_.fs_.Close(file_.handle); }
+
+std::filesystem::path FolderReader::File::Path() const { return folder_.dir_ / name_; }
+
+void FolderReader::File::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) {
+  try {
+    folder_.fs_.ReadAt(file_.handle, folder_.dir_, offset, out, count);
+  } catch (const IoError& e) {
+    // The layer below was given the folder; the message names the file.
+    throw IoError(e.code(), Path().string(), e.operation(), e.detail());
+  }
 }
 
 namespace files {

@@ -24,23 +24,55 @@ class DataHome {
   // The path on disk of a data file given by its canonical relative name ("daten/kurse/kurs5"):
   // every component that exists in another letter case is taken as it exists.
   std::filesystem::path Resolve(std::string_view relative) const;
+  // Opens a data file for reading. The canonical spelling is tried first, so that the usual case
+  // costs one open; Resolve is asked only when it is missing.
+  ReadHandle OpenRead(std::string_view relative) const;
 
  private:
   std::filesystem::path root_;
   FileSystem* fs_;
 };
 
-// The files of one data folder, listed once, for an operation that opens many files of it (every
-// price file): a name is then found without asking the file system again.
-class ResolvedFolder {
+// The files of one data folder, for an operation that reads many of them (every price file). The
+// folder is held open and each file is opened by its name in it. Names are tried as written
+// first; only when one is missing is the folder listed (once) to find names that exist in
+// another letter case. Nothing outlives the operation, so files created, renamed or deleted
+// later are never looked up in an old listing.
+class FolderReader {
  public:
-  ResolvedFolder(const DataHome& home, std::string_view folder);  // "daten/kurse"
-  // The path of the file with this canonical name, in the letter case it has on disk; the
-  // canonical path when the folder did not list it.
-  std::filesystem::path File(const std::string& name) const;
+  class File {
+   public:
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    std::uint64_t Size() const { return file_.size; }
+    void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count);
+    std::filesystem::path Path() const;
+
+   private:
+    friend class FolderReader;
+    File(FolderReader& folder, std::string name, FileSystem::OpenFile file)
+        : folder_(folder), name_(std::move(name)), file_(file) {}
+    FolderReader& folder_;
+    std::string name_;
+    FileSystem::OpenFile file_;
+  };
+
+  FolderReader(const DataHome& home, std::string_view folder);  // "daten/kurse"
+  ~FolderReader();
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
+
+  // Opens the file with this canonical name ("kurs5") for reading.
+  File Open(const std::string& name);
 
  private:
+  FileSystem::OpenFile OpenAsWritten(const std::string& name);
+  void List();
+  FileSystem& fs_;
   std::filesystem::path dir_;
+  FileSystem::Handle folder_ = FileSystem::kNoFolder;
+  bool listed_ = false;
   std::unordered_set<std::string> exact_;
   std::unordered_map<std::string, std::string> by_lower_;
 };

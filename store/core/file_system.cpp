@@ -49,21 +49,48 @@ std::vector<std::string> PosixFileSystem::ListDirectory(const fs::path& dir) {
   return names;
 }
 
-FileSystem::Handle PosixFileSystem::OpenRead(const fs::path& path) {
+namespace {
+// The size of a file just opened for reading; a folder is refused. `path` makes the path for a
+// message, only when there is one to give.
+template <class Path>
+FileSystem::OpenFile Opened(int fd, const Path& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    Fail(err, path(), "stat", false);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(EISDIR, path(), "open", false);
+  }
+  return {fd, static_cast<std::uint64_t>(st.st_size)};
+}
+}  // namespace
+
+FileSystem::OpenFile PosixFileSystem::OpenRead(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(errno, path, "open", false);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail(EISDIR, path, "open", false);
-  }
+  return Opened(fd, [&] { return path; });
+}
+
+FileSystem::Handle FileSystem::OpenFolder(const fs::path&) { return kNoFolder; }
+
+FileSystem::OpenFile FileSystem::OpenReadIn(Handle, const fs::path& dir, const std::string& name) {
+  return OpenRead(dir / name);
+}
+
+FileSystem::Handle PosixFileSystem::OpenFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, dir, "open", false);
   return fd;
 }
 
-std::uint64_t PosixFileSystem::Size(Handle h, const fs::path& path) {
-  struct stat st {};
-  if (::fstat(h, &st) != 0) Fail(errno, path, "stat", false);
-  return static_cast<std::uint64_t>(st.st_size);
+FileSystem::OpenFile PosixFileSystem::OpenReadIn(Handle folder, const fs::path& dir, const std::string& name) {
+  if (folder == kNoFolder) return OpenRead(dir / name);
+  int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(errno, dir / name, "open", false);
+  return Opened(fd, [&] { return dir / name; });
 }
 
 void PosixFileSystem::ReadAt(Handle h, const fs::path& path, std::uint64_t offset, std::uint8_t* out,
@@ -129,18 +156,23 @@ void PosixFileSystem::CreateDirectory(const fs::path& dir) {
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) Fail(errno, dir, "create folder", true);
 }
 
-ReadHandle::ReadHandle(FileSystem& fs, const fs::path& path) : fs_(fs), path_(path), handle_(fs.OpenRead(path)) {}
-ReadHandle::~ReadHandle() { fs_.Close(handle_); }
-std::uint64_t ReadHandle::Size() { return fs_.Size(handle_, path_); }
+ReadHandle::ReadHandle(FileSystem& fs, const fs::path& path) : fs_(fs), path_(path), file_(fs.OpenRead(path)) {}
+ReadHandle::ReadHandle(FileSystem& fs, fs::path path, FileSystem::OpenFile file)
+    : fs_(fs), path_(std::move(path)), file_(file) {}
+ReadHandle::~ReadHandle() { fs_.Close(file_.handle); }
 void ReadHandle::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) {
-  fs_.ReadAt(handle_, path_, offset, out, count);
+  fs_.ReadAt(file_.handle, path_, offset, out, count);
 }
 
 Bytes ReadWholeFile(FileSystem& fs, const fs::path& path) {
   ReadHandle h(fs, path);
-  std::uint64_t size = h.Size();
+  return ReadWholeFile(h);
+}
+
+Bytes ReadWholeFile(ReadHandle& file) {
+  const std::uint64_t size = file.Size();
   Bytes bytes(static_cast<std::size_t>(size));
-  if (size > 0) h.ReadAt(0, bytes.data(), bytes.size());
+  if (size > 0) file.ReadAt(0, bytes.data(), bytes.size());
   return bytes;
 }
 

@@ -24,13 +24,25 @@ struct FileStat {
 class FileSystem {
  public:
   using Handle = int;
+  // A file opened for reading with its size at the time of opening: finding out that the path is
+  // not a folder already asks for the size, and every reader needs it, so it is asked only once.
+  struct OpenFile {
+    Handle handle;
+    std::uint64_t size;
+  };
   virtual ~FileSystem() = default;
 
   // Reading. Stat never throws for a missing entry; the others throw IoError.
   virtual FileStat Stat(const std::filesystem::path& path) = 0;
   virtual std::vector<std::string> ListDirectory(const std::filesystem::path& dir) = 0;
-  virtual Handle OpenRead(const std::filesystem::path& path) = 0;
-  virtual std::uint64_t Size(Handle h, const std::filesystem::path& path) = 0;
+  virtual OpenFile OpenRead(const std::filesystem::path& path) = 0;
+  // For reading many files of one folder: the folder is held open and each file is opened by its
+  // name in it, so that the system does not walk the folder's path again for every file. A
+  // layer without folder handles returns kNoFolder and opens dir / name. The folder handle is
+  // closed with Close.
+  static constexpr Handle kNoFolder = -1;
+  virtual Handle OpenFolder(const std::filesystem::path& dir);
+  virtual OpenFile OpenReadIn(Handle folder, const std::filesystem::path& dir, const std::string& name);
   // Reads exactly count bytes at offset; a short read is a read error.
   virtual void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
                       std::size_t count) = 0;
@@ -51,8 +63,9 @@ class PosixFileSystem : public FileSystem {
  public:
   FileStat Stat(const std::filesystem::path& path) override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) override;
-  Handle OpenRead(const std::filesystem::path& path) override;
-  std::uint64_t Size(Handle h, const std::filesystem::path& path) override;
+  OpenFile OpenRead(const std::filesystem::path& path) override;
+  Handle OpenFolder(const std::filesystem::path& dir) override;
+  OpenFile OpenReadIn(Handle folder, const std::filesystem::path& dir, const std::string& name) override;
   void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
               std::size_t count) override;
   Handle CreateNew(const std::filesystem::path& path) override;
@@ -65,25 +78,30 @@ class PosixFileSystem : public FileSystem {
   void CreateDirectory(const std::filesystem::path& dir) override;
 };
 
-// Closes a read handle when it goes out of scope.
+// Closes a read handle when it goes out of scope. Size() is the size the file had when it was
+// opened.
 class ReadHandle {
  public:
   ReadHandle(FileSystem& fs, const std::filesystem::path& path);
+  // Takes over a file already opened at path.
+  ReadHandle(FileSystem& fs, std::filesystem::path path, FileSystem::OpenFile file);
   ~ReadHandle();
   ReadHandle(const ReadHandle&) = delete;
   ReadHandle& operator=(const ReadHandle&) = delete;
 
-  std::uint64_t Size();
+  std::uint64_t Size() const { return file_.size; }
   void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count);
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   FileSystem& fs_;
   std::filesystem::path path_;
-  FileSystem::Handle handle_;
+  FileSystem::OpenFile file_;
 };
 
 // The whole content of a file.
 Bytes ReadWholeFile(FileSystem& fs, const std::filesystem::path& path);
+Bytes ReadWholeFile(ReadHandle& file);
 
 struct FileContent {
   std::filesystem::path path;

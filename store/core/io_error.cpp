@@ -16,7 +16,8 @@ IoError::IoError(int code, std::string path, std::string operation, std::string 
     : std::runtime_error(Describe(code, path, operation, detail)),
       code_(code),
       path_(std::move(path)),
-      operation_(std::move(operation)) {}
+      operation_(std::move(operation)),
+      detail_(std::move(detail)) {}
 
 int IoErrorCodeFromErrno(int err, bool writing) {
   switch (err) {

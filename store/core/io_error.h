@@ -22,11 +22,13 @@ class IoError : public std::runtime_error {
   int code() const { return code_; }
   const std::string& path() const { return path_; }
   const std::string& operation() const { return operation_; }
+  const std::string& detail() const { return detail_; }
 
  private:
   int code_;
   std::string path_;
   std::string operation_;
+  std::string detail_;
 };
 
 // Maps an errno value of a failed call to the classic error number.

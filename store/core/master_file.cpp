@@ -1,5 +1,7 @@
 #include "store/core/master_file.h"
 
+#include <algorithm>
+
 #include "store/core/byte_codec.h"
 #include "store/core/price_file.h"
 #include "store/core/record_file.h"
@@ -46,12 +48,33 @@ std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
 }
 
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
-  Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
   std::vector<NamedSecurity> out;
-  out.reserve(b.size() / PapierRecord::kSize);
-  for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize)
-    out.push_back({NumName(b.data() + off), ByteReader(b.data() + off + 26, 4).I32()});
+  VisitSecurityNames(home, [&](std::string_view name, std::int32_t nummer) { out.push_back({std::string(name), nummer}); });
   return out;
+}
+
+void VisitSecurityNames(const DataHome& home, const std::function<void(std::string_view name, std::int32_t nummer)>& visit) {
+  constexpr std::size_t kRec = PapierRecord::kSize;
+  // Pieces of a few hundred records: few reads, and a buffer small enough to be reused rather
+  // than mapped afresh for every list.
+  constexpr std::size_t kPiece = 512;
+  ReadHandle h = home.OpenRead(files::kPapiereDat);
+  const std::uint64_t size = h.Size();
+  if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
+  Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec)));
+  for (std::uint64_t offset = 0; offset < size;) {
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+    h.ReadAt(offset, buffer.data(), length);
+    for (std::size_t off = 0; off < length; off += kRec) {
+      const std::uint8_t* record = buffer.data() + off;
+      const auto* name = reinterpret_cast<const char*>(record);
+      const std::size_t n = std::find(name, name + PapierRecord::kNameCapacity, '\0') - name;
+      const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
+      visit(std::string_view(name, n),
+            static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24));
+    }
+    offset += length;
+  }
 }
 
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name) {
@@ -152,10 +175,18 @@ bool EnsureMasterFiles(const DataHome& home) {
 
 bool FinishInterruptedCreations(const DataHome& home) {
   if (!DataFileExists(home, files::kPapiereDat) || !DataFileExists(home, files::kPapiereNum)) return false;
+  // The number file is read once, not once per security: this runs at every start.
+  std::vector<std::string> numbered = AllSecurityNames(home);
+  auto entered = [&](std::int32_t nummer) {
+    return nummer >= 0 && static_cast<std::size_t>(nummer) < numbered.size() &&
+           !numbered[static_cast<std::size_t>(nummer)].empty();
+  };
   bool did = false;
   for (const PapierRecord& r : ReadAllSecurities(home)) {
-    if (r.Name.empty() || !SecurityName(home, r.Nummer).empty()) continue;
+    if (r.Name.empty() || entered(r.Nummer)) continue;
     SetSecurityName(home, r.Nummer, r.Name);
+    if (static_cast<std::size_t>(r.Nummer) >= numbered.size()) numbered.resize(static_cast<std::size_t>(r.Nummer) + 1);
+    numbered[static_cast<std::size_t>(r.Nummer)] = r.Name;
     did = true;
   }
   return did;

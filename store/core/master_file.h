@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/core/data_home.h"
@@ -29,6 +31,9 @@ struct NamedSecurity {
   std::int32_t Nummer = 0;
 };
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home);
+// The same handed over one by one from a piece-wise read of the file, for a list of every
+// security: nothing is allocated per name, and the file is never in memory as a whole.
+void VisitSecurityNames(const DataHome& home, const std::function<void(std::string_view name, std::int32_t nummer)>& visit);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
 // Every name of papiere.num in number order; a free number gives an empty name.

@@ -94,62 +94,68 @@ std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer) {
 }
 
 namespace {
-// Record `first ? 0 : count - 1` of a price file, with one open of the file.
-std::optional<KursRecord> EndPrice(const DataHome& home, int nummer, bool first) {
-  const std::filesystem::path path = home.Resolve(PriceFileName(nummer));
-  ReadHandle h(home.fs(), path);
-  const std::uint64_t size = h.Size();
-  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
-  if (size == 0) return std::nullopt;
+// The number of records of an open price file; a size that is not a whole number of records is
+// a damaged file.
+template <class File>
+std::uint32_t CountOf(const File& f) {
+  if (f.Size() % kRec != 0) throw IoError(kReadError, f.Path().string(), "read", "size is not a whole number of records");
+  return static_cast<std::uint32_t>(f.Size() / kRec);
+}
+
+// Record `first ? 0 : count - 1` of an open price file.
+template <class File>
+std::optional<KursRecord> EndOf(File& f, bool first) {
+  const std::uint32_t count = CountOf(f);
+  if (count == 0) return std::nullopt;
   std::uint8_t rec[kRec];
-  h.ReadAt(first ? 0 : size - kRec, rec, kRec);
+  f.ReadAt(first ? 0 : (count - 1) * std::uint64_t{kRec}, rec, kRec);
   return DecodeKursRecord(rec);
 }
 
-PriceRange RangeOf(const std::filesystem::path& path, FileSystem& fs) {
-  ReadHandle h(fs, path);
-  const std::uint64_t size = h.Size();
-  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
+template <class File>
+PriceRange RangeOf(File& f) {
   PriceRange range;
-  range.count = static_cast<std::uint32_t>(size / kRec);
-  if (size == 0) return range;
+  range.count = CountOf(f);
+  if (range.count == 0) return range;
   std::uint8_t rec[kRec];
-  h.ReadAt(0, rec, kRec);
+  f.ReadAt(0, rec, kRec);
   range.first = DecodeKursRecord(rec);
-  if (size > kRec) h.ReadAt(size - kRec, rec, kRec);
+  if (range.count > 1) f.ReadAt((range.count - 1) * std::uint64_t{kRec}, rec, kRec);
   range.last = DecodeKursRecord(rec);
   return range;
 }
+
+std::optional<KursRecord> EndPrice(const DataHome& home, int nummer, bool first) {
+  ReadHandle h = home.OpenRead(PriceFileName(nummer));
+  return EndOf(h, first);
+}
+
+std::string PriceFileShortName(std::int32_t nummer) { return "kurs" + std::to_string(nummer); }
 }  // namespace
 
 PriceRange ReadPriceRange(const DataHome& home, int nummer) {
-  return RangeOf(home.Resolve(PriceFileName(nummer)), home.fs());
+  ReadHandle h = home.OpenRead(PriceFileName(nummer));
+  return RangeOf(h);
 }
 
 std::vector<PriceRange> ReadPriceRanges(const DataHome& home, std::span<const std::int32_t> numbers) {
-  const ResolvedFolder kurse(home, files::kKurseDir);
+  FolderReader kurse(home, files::kKurseDir);
   std::vector<PriceRange> ranges;
   ranges.reserve(numbers.size());
-  for (std::int32_t n : numbers) ranges.push_back(RangeOf(kurse.File("kurs" + std::to_string(n)), home.fs()));
+  for (std::int32_t n : numbers) {
+    FolderReader::File f = kurse.Open(PriceFileShortName(n));
+    ranges.push_back(RangeOf(f));
+  }
   return ranges;
 }
 
 std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std::span<const std::int32_t> numbers) {
-  const ResolvedFolder kurse(home, files::kKurseDir);
+  FolderReader kurse(home, files::kKurseDir);
   std::vector<std::optional<KursRecord>> firsts;
   firsts.reserve(numbers.size());
   for (std::int32_t n : numbers) {
-    const std::filesystem::path path = kurse.File("kurs" + std::to_string(n));
-    ReadHandle h(home.fs(), path);
-    const std::uint64_t size = h.Size();
-    if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
-    if (size == 0) {
-      firsts.emplace_back();
-      continue;
-    }
-    std::uint8_t rec[kRec];
-    h.ReadAt(0, rec, kRec);
-    firsts.push_back(DecodeKursRecord(rec));
+    FolderReader::File f = kurse.Open(PriceFileShortName(n));
+    firsts.push_back(EndOf(f, true));
   }
   return firsts;
 }
@@ -159,11 +165,8 @@ std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) { return 
 std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, false); }
 
 std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum) {
-  std::filesystem::path path = home.Resolve(PriceFileName(nummer));
-  ReadHandle h(home.fs(), path);
-  std::uint64_t size = h.Size();
-  if (size % kRec != 0) throw IoError(kReadError, path.string(), "read", "size is not a whole number of records");
-  std::uint64_t lo = 0, hi = size / kRec;  // search [lo, hi)
+  ReadHandle h = home.OpenRead(PriceFileName(nummer));
+  std::uint64_t lo = 0, hi = CountOf(h);  // search [lo, hi)
   std::uint8_t rec[kRec];
   while (lo < hi) {
     std::uint64_t mid = lo + (hi - lo) / 2;

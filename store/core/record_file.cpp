@@ -11,26 +11,24 @@ namespace {
 }  // namespace
 
 std::uint32_t RecordCount(const DataHome& home, std::string_view name, std::size_t record_size) {
-  std::filesystem::path path = home.Resolve(name);
-  ReadHandle h(home.fs(), path);
+  ReadHandle h = home.OpenRead(name);
   std::uint64_t size = h.Size();
-  if (size % record_size != 0) Damaged(path, "size is not a whole number of records");
+  if (size % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
   return static_cast<std::uint32_t>(size / record_size);
 }
 
 Bytes ReadRecordFile(const DataHome& home, std::string_view name, std::size_t record_size) {
-  std::filesystem::path path = home.Resolve(name);
-  Bytes bytes = ReadWholeFile(home.fs(), path);
-  if (bytes.size() % record_size != 0) Damaged(path, "size is not a whole number of records");
+  ReadHandle h = home.OpenRead(name);
+  Bytes bytes = ReadWholeFile(h);
+  if (bytes.size() % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
   return bytes;
 }
 
 Bytes ReadRecordAt(const DataHome& home, std::string_view name, std::uint32_t index, std::size_t record_size) {
-  std::filesystem::path path = home.Resolve(name);
-  ReadHandle h(home.fs(), path);
+  ReadHandle h = home.OpenRead(name);
   std::uint64_t size = h.Size();
-  if (size % record_size != 0) Damaged(path, "size is not a whole number of records");
-  if (static_cast<std::uint64_t>(index) * record_size + record_size > size) Damaged(path, "record beyond the end");
+  if (size % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
+  if (static_cast<std::uint64_t>(index) * record_size + record_size > size) Damaged(h.Path(), "record beyond the end");
   Bytes record(record_size);
   h.ReadAt(static_cast<std::uint64_t>(index) * record_size, record.data(), record_size);
   return record;

@@ -28,14 +28,20 @@ std::vector<std::string> FaultInjectingFileSystem::ListDirectory(const std::file
   return PosixFileSystem::ListDirectory(dir);
 }
 
-FileSystem::Handle FaultInjectingFileSystem::OpenRead(const std::filesystem::path& path) {
+FileSystem::OpenFile FaultInjectingFileSystem::OpenRead(const std::filesystem::path& path) {
   Dead(path, "open");
   return PosixFileSystem::OpenRead(path);
 }
 
-std::uint64_t FaultInjectingFileSystem::Size(Handle h, const std::filesystem::path& path) {
-  Dead(path, "size");
-  return PosixFileSystem::Size(h, path);
+FileSystem::Handle FaultInjectingFileSystem::OpenFolder(const std::filesystem::path& dir) {
+  Dead(dir, "open");
+  return PosixFileSystem::OpenFolder(dir);
+}
+
+FileSystem::OpenFile FaultInjectingFileSystem::OpenReadIn(Handle folder, const std::filesystem::path& dir,
+                                                          const std::string& name) {
+  Dead(dir / name, "open");
+  return PosixFileSystem::OpenReadIn(folder, dir, name);
 }
 
 void FaultInjectingFileSystem::ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset,

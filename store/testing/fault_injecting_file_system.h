@@ -32,8 +32,9 @@ class FaultInjectingFileSystem : public PosixFileSystem {
 
   FileStat Stat(const std::filesystem::path& path) override;
   std::vector<std::string> ListDirectory(const std::filesystem::path& dir) override;
-  Handle OpenRead(const std::filesystem::path& path) override;
-  std::uint64_t Size(Handle h, const std::filesystem::path& path) override;
+  OpenFile OpenRead(const std::filesystem::path& path) override;
+  Handle OpenFolder(const std::filesystem::path& dir) override;
+  OpenFile OpenReadIn(Handle folder, const std::filesystem::path& dir, const std::string& name) override;
   void ReadAt(Handle h, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
               std::size_t count) override;
   Handle CreateNew(const std::filesystem::path& path) override;

@@ -168,5 +168,71 @@ TEST_F(PriceFiles, MissingPriceFileIsAnErrorAndNothingIsWritten) {
   EXPECT_FALSE(t.Exists("daten/kurse/kurs0"));
 }
 
+// The readers of every security's prices find files copied with other letter case (folder and
+// file names), whichever comes first, and give what the single-file reader gives.
+TEST(PriceFileBatches, FilesInAnyLetterCase) {
+  testing::TempHome t(false);
+  const std::vector<KursRecord> three = {{1.5, D(2, 1, 1995)}, {2.5, D(3, 1, 1995)}, {3.5, D(4, 1, 1995)}};
+  auto write = [&](const char* name, const std::vector<KursRecord>& records) {
+    const Bytes b = Encode(records);
+    t.Write(std::string("DATEN/KURSE/") + name, std::string(b.begin(), b.end()));
+  };
+  write("KURS1", {});
+  write("kurs0", three);
+  write("Kurs2", {three[1]});
+  const std::vector<std::int32_t> numbers = {1, 0, 2, 0};
+  const std::vector<PriceRange> ranges = ReadPriceRanges(t.home(), numbers);
+  const std::vector<std::optional<KursRecord>> firsts = ReadFirstPrices(t.home(), numbers);
+  ASSERT_EQ(ranges.size(), numbers.size());
+  ASSERT_EQ(firsts.size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const PriceRange one = ReadPriceRange(t.home(), numbers[i]);
+    EXPECT_EQ(ranges[i].count, one.count) << i;
+    EXPECT_EQ(ranges[i].first, one.first) << i;
+    EXPECT_EQ(ranges[i].last, one.last) << i;
+    EXPECT_EQ(firsts[i], one.first) << i;
+    EXPECT_EQ(firsts[i], FirstPrice(t.home(), numbers[i])) << i;
+  }
+  EXPECT_EQ(ranges[1].count, 3u);
+  EXPECT_EQ(ranges[1].first, three[0]);
+  EXPECT_EQ(ranges[1].last, three[2]);
+  EXPECT_EQ(ranges[0].count, 0u);
+  EXPECT_FALSE(firsts[0]);
+  EXPECT_EQ(ranges[2].first, three[1]);
+  EXPECT_EQ(ranges[2].last, three[1]);
+}
+
+// Missing and damaged files stop the batch with the error of the file, named as on disk.
+TEST(PriceFileBatches, MissingAndDamagedFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> files;
+    int code;
+    const char* path;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", {{"daten/kurse/kurs0", ""}}, kFileNotFound, "daten/kurse/kurs7"},
+      {"missing after another letter case", {{"daten/kurse/KURS0", ""}}, kFileNotFound, "daten/kurse/kurs7"},
+      {"missing folder", {{"daten/x", ""}}, kPathNotFound, "daten/kurse/kurs0"},
+      {"damaged", {{"daten/kurse/kurs0", ""}, {"daten/kurse/KURS7", std::string(13, 'x')}}, kReadError,
+       "daten/kurse/KURS7"},
+  };
+  for (const Case& c : cases) {
+    for (int reader = 0; reader < 2; ++reader) {
+      testing::TempHome t(false);
+      for (const auto& [name, bytes] : c.files) t.Write(name, bytes);
+      const std::vector<std::int32_t> numbers = {0, 7};
+      try {
+        if (reader == 0) ReadPriceRanges(t.home(), numbers);
+        else ReadFirstPrices(t.home(), numbers);
+        ADD_FAILURE() << c.what;
+      } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), c.code) << c.what << " " << reader;
+        EXPECT_EQ(e.path(), (t.root() / c.path).string()) << c.what << " " << reader;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tresolin

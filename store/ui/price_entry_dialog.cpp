@@ -28,10 +28,13 @@ QString PriceText(double kurs) { return QString::fromStdString(FormatFixed2(kurs
 QString DateText(const Datum& d) { return QString::fromStdString(FormatDatum(d)); }
 
 // Names compare with a-z taken as A-Z and otherwise byte by byte.
-std::string OrderKey(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
+bool OrderBefore(const std::string& a, const std::string& b) {
+  auto upper = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+  };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](char x, char y) { return upper(x) < upper(y); });
 }
 
 }  // namespace
@@ -110,11 +113,11 @@ void PriceEntryDialog::ReadRows(bool alphabetical) {
   std::vector<NamedSecurity> all = ReadSecurityNames(home_);
   if (alphabetical) {
     std::stable_sort(all.begin(), all.end(),
-                     [](const NamedSecurity& a, const NamedSecurity& b) { return OrderKey(a.Name) < OrderKey(b.Name); });
+                     [](const NamedSecurity& a, const NamedSecurity& b) { return OrderBefore(a.Name, b.Name); });
   }
   rows_.clear();
   rows_.reserve(all.size());
-  for (const NamedSecurity& s : all) rows_.push_back({FromCp1252(s.Name), s.Nummer});
+  for (NamedSecurity& s : all) rows_.push_back({std::move(s.Name), s.Nummer});
 }
 
 int PriceEntryDialog::VisibleRows() const {
@@ -125,7 +128,8 @@ void PriceEntryDialog::ShowNames() {
   for (int i = 0; i < kRows; ++i) {
     const int row = first_row_ + i;
     // The label names its price cell, so an "&" in a name must stay a character.
-    const QString name = row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].name : QString();
+    const QString name =
+        row < static_cast<int>(rows_.size()) ? FromCp1252(rows_[static_cast<std::size_t>(row)].name) : QString();
     NameLabel(i)->setText(QString(name).replace("&", "&&"));
     Edit(i)->setAccessibleName(name);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "framework/dialog.h"
@@ -43,7 +44,7 @@ class PriceEntryDialog : public Dialog {
 
  private:
   struct Row {
-    QString name;
+    std::string name;  // Windows-1252, made a text only when shown
     std::int32_t nummer;
   };
   void ReadRows(bool alphabetical);

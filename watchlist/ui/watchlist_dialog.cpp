@@ -1,11 +1,11 @@
 #include "watchlist/ui/watchlist_dialog.h"
 
 #include <QEvent>
-#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QListView>
 #include <QTimer>
-#include <algorithm>
-#include <numeric>
 #include <optional>
+#include <vector>
 
 #include "framework/commands.h"
 #include "framework/hourglass.h"
@@ -19,6 +19,7 @@
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/ui/reorder_dialog.h"
+#include "watchlist/ui/security_list_model.h"
 
 namespace tresolin {
 namespace {
@@ -41,9 +42,6 @@ const MessageDialogResource kBeopaLoeschenInKursgrafik{
     {{cmd::kOk, "&OK", true}},
     MessageIcon::Stop};
 
-// The list's order: letters compared without regard to case, equal names in record order.
-bool ListsBefore(const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); }
-
 }  // namespace
 
 WatchlistDialog::WatchlistDialog(MdiFrame& frame, const DataHome& home)
@@ -52,9 +50,14 @@ WatchlistDialog::WatchlistDialog(MdiFrame& frame, const DataHome& home)
   ui.setupUi(this);
   setObjectName("BEOBACHTETE_PAPIERE");
   BindControls();
-  list_ = Control<QListWidget>(kList);
+  list_ = Control<QListView>(kList);
+  model_ = new SecurityListModel(list_);
+  list_->setModel(model_);
   // The details follow the selection, which a mouse click sets after the current entry.
-  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { SendNotify(kList, Notify::SelChange); });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!changing_list_) SendNotify(kList, Notify::SelChange);
+  });
+  connect(list_, &QListView::doubleClicked, this, [this] { SendNotify(kList, Notify::DoubleClicked); });
   list_->installEventFilter(this);
   Hourglass hourglass;
   SetChecked(kAlphabetisch, true);
@@ -66,10 +69,9 @@ bool WatchlistDialog::eventFilter(QObject* watched, QEvent* event) {
   // until the user chooses, so that the first arrow key picks the first entry.
   if (watched == list_ && event->type() == QEvent::FocusIn) {
     QTimer::singleShot(0, list_, [this] {
-      if (list_->selectedItems().isEmpty() && list_->currentRow() >= 0) {
-        const QSignalBlocker block(list_);
-        list_->setCurrentRow(-1);
-      }
+      QItemSelectionModel* selection = list_->selectionModel();
+      if (!selection->hasSelection() && selection->currentIndex().isValid())
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
   }
   return Dialog::eventFilter(watched, event);
@@ -90,34 +92,12 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 }
 
 void WatchlistDialog::Fill() {
-  const std::vector<NamedSecurity> all = ReadSecurityNames(home_);
-  QStringList names;
-  names.reserve(static_cast<qsizetype>(all.size()));
-  for (const NamedSecurity& s : all) names.append(FromCp1252(s.Name));
-  std::vector<std::uint32_t> order(all.size());
-  std::iota(order.begin(), order.end(), 0u);
-  if (alphabetical_) {
-    std::vector<QString> keys;
-    keys.reserve(all.size());
-    for (const QString& n : names) keys.push_back(n.toCaseFolded());
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-  }
-  QStringList shown;
-  shown.reserve(names.size());
-  rows_.clear();
-  rows_.reserve(all.size());
-  for (std::uint32_t i : order) {
-    shown.append(names[static_cast<qsizetype>(i)]);
-    rows_.push_back({i, all[i].Nummer});
-  }
-  {
-    const QSignalBlocker block(list_);
-    list_->clear();
-    list_->addItems(shown);
-    list_->setCurrentRow(-1);
-  }
+  std::vector<SecurityListEntry> records;
+  records.reserve(CountSecurities(home_));
+  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) { records.emplace_back(name, nummer); });
+  model_->Reset(std::move(records), alphabetical_);
   ResetDetails();
-  EnableItem(kOrdnen, !rows_.empty());
+  EnableItem(kOrdnen, model_->size() > 0);
   ShowCount();
 }
 
@@ -125,7 +105,7 @@ void WatchlistDialog::ShowCount() { SetItemText(kAnzahlPapiere, QString::number(
 
 void WatchlistDialog::ResetDetails() {
   {
-    const QSignalBlocker block(list_);
+    const QScopedValueRollback quiet(changing_list_, true);
     list_->clearSelection();
   }
   shown_row_ = -1;
@@ -137,8 +117,8 @@ void WatchlistDialog::ResetDetails() {
 }
 
 int WatchlistDialog::SelectedRow() const {
-  const QList<QListWidgetItem*> chosen = list_->selectedItems();
-  return chosen.isEmpty() ? -1 : list_->row(chosen.first());
+  const QModelIndexList chosen = list_->selectionModel()->selectedIndexes();
+  return chosen.isEmpty() ? -1 : chosen.first().row();
 }
 
 void WatchlistDialog::ShowDetails() {
@@ -151,7 +131,7 @@ void WatchlistDialog::ShowDetails() {
   shown_row_ = row;
   EnableItem(kLoeschen, true);
   EnableItem(kAendern, true);
-  const PriceRange range = ReadPriceRange(home_, rows_[static_cast<std::size_t>(row)].nummer);
+  const PriceRange range = ReadPriceRange(home_, model_->at(row).nummer);
   auto date = [](const std::optional<KursRecord>& k) {
     return QString::fromStdString(k ? FormatDatum(k->Datum) : std::string(kNoDatumText));
   };
@@ -160,23 +140,23 @@ void WatchlistDialog::ShowDetails() {
   SetItemText(kBis, date(range.last));
 }
 
-int WatchlistDialog::Insert(const QString& name, Row row, int input_index) {
+int WatchlistDialog::Insert(std::uint32_t position, int input_index) {
   int at = input_index;
   if (alphabetical_) {
     // After the entries that sort before it or equal to it (a new record comes last of equals).
-    int lo = 0, hi = list_->count();
+    const std::string_view name = model_->Record(position).Name();
+    int lo = 0, hi = model_->size();
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (ListsBefore(name, list_->item(mid)->text()))
+      if (ListsBefore(name, model_->at(mid).Name()))
         hi = mid;
       else
         lo = mid + 1;
     }
     at = lo;
   }
-  const QSignalBlocker block(list_);
-  list_->insertItem(at, name);
-  rows_.insert(rows_.begin() + at, row);
+  const QScopedValueRollback quiet(changing_list_, true);
+  model_->InsertRow(at, position);
   return at;
 }
 
@@ -202,7 +182,8 @@ void WatchlistDialog::Neu() {
   if (result < kSecurityWrittenBase) return;
   const auto position = static_cast<std::uint32_t>(result - kSecurityWrittenBase);
   const PapierRecord record = ReadSecurity(home_, position);
-  Insert(FromCp1252(record.Name), {position, record.Nummer}, list_->count());
+  model_->InsertRecord(position, SecurityListEntry(record.Name, record.Nummer));
+  Insert(position, model_->size());
   ShowCount();
   ResetDetails();
   EnableItem(kOrdnen, true);
@@ -212,16 +193,16 @@ void WatchlistDialog::Neu() {
 void WatchlistDialog::Aendern() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const Row entry = rows_[static_cast<std::size_t>(row)];
-  const int result = ChangeSecurity(this, home_, static_cast<int>(entry.position));
+  const std::uint32_t position = model_->PositionAt(row);
+  const int result = ChangeSecurity(this, home_, static_cast<int>(position));
   if (result < kSecurityWrittenBase) return;
-  const PapierRecord record = ReadSecurity(home_, entry.position);
+  const PapierRecord record = ReadSecurity(home_, position);
   {
-    const QSignalBlocker block(list_);
-    delete list_->takeItem(row);
-    rows_.erase(rows_.begin() + row);
+    const QScopedValueRollback quiet(changing_list_, true);
+    model_->TakeRow(row);
   }
-  Insert(FromCp1252(record.Name), entry, row);
+  model_->SetRecord(position, SecurityListEntry(record.Name, model_->Record(position).nummer));
+  Insert(position, row);
   ResetDetails();
 }
 
@@ -229,17 +210,18 @@ void WatchlistDialog::Loeschen() {
   const int row = SelectedRow();
   if (row < 0) return;
   if (RunMessageDialog(this, kBeopaLoeschen) != cmd::kOk) return;
-  const Row entry = rows_[static_cast<std::size_t>(row)];
+  const std::uint32_t position = model_->PositionAt(row);
+  const std::int32_t held = model_->Record(position).nummer;
   FileDependents deps(home_, [this](std::int32_t nummer) { return frame_.ChildShowsSecurity(nummer); });
   DeleteSecurityResult result;
   {
     Hourglass hourglass;
-    result = DeleteSecurity(home_, entry.position, deps);
+    result = DeleteSecurity(home_, position, deps);
   }
   if (result == DeleteSecurityResult::kHeldByPortfolio) {
     // Which portfolios, so that the user knows where to look.
     std::vector<std::string> lines;
-    for (const std::string& name : PortfoliosHolding(home_, entry.nummer))
+    for (const std::string& name : PortfoliosHolding(home_, held))
       lines.push_back("Depot: " + Cp1252ToUtf8(name));
     MessageDialogResource refusal{"BEOPA_LOESCHEN_INDEPOT",
                                   "Löschen nicht möglich",
@@ -256,15 +238,13 @@ void WatchlistDialog::Loeschen() {
     return;
   }
   {
-    const QSignalBlocker block(list_);
-    delete list_->takeItem(row);
-    rows_.erase(rows_.begin() + row);
+    const QScopedValueRollback quiet(changing_list_, true);
+    model_->TakeRow(row);
   }
-  for (Row& r : rows_)
-    if (r.position > entry.position) --r.position;
+  model_->RemoveRecord(position);
   ShowCount();
   ResetDetails();
-  if (rows_.empty()) EnableItem(kOrdnen, false);
+  if (model_->size() == 0) EnableItem(kOrdnen, false);
   frame_.SecuritiesChanged();
 }
 

@@ -2,18 +2,17 @@
 // security, and adding, changing, deleting and reordering securities.
 #pragma once
 
-#include <QString>
 #include <cstdint>
-#include <vector>
 
 #include "framework/dialog.h"
 #include "store/core/data_home.h"
 
-class QListWidget;
+class QListView;
 
 namespace tresolin {
 
 class MdiFrame;
+class SecurityListModel;
 
 class WatchlistDialog : public Dialog {
   Q_OBJECT
@@ -29,15 +28,12 @@ class WatchlistDialog : public Dialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Row {
-    std::uint32_t position;  // in papiere.dat
-    std::int32_t nummer;
-  };
   void Fill();
   void ResetDetails();
   void ShowDetails();
-  // Adds a name in the list's order: sorted when alphabetical, else at `input_index`.
-  int Insert(const QString& name, Row row, int input_index);
+  // Shows the record at `position` in the list's order: sorted when alphabetical, else at
+  // `input_index`.
+  int Insert(std::uint32_t position, int input_index);
   int SelectedRow() const;
   void ShowCount();
   void Alphabetisch();
@@ -49,10 +45,12 @@ class WatchlistDialog : public Dialog {
 
   MdiFrame& frame_;
   const DataHome& home_;
-  QListWidget* list_;
+  QListView* list_;
+  SecurityListModel* model_;
   bool alphabetical_ = true;
-  std::vector<Row> rows_;   // parallel to the list's entries
-  int shown_row_ = -2;      // the row whose details are shown, -1 none
+  int shown_row_ = -2;  // the row whose details are shown, -1 none
+  // The list changes by the dialog's own doing: its selection is no choice of the user's.
+  bool changing_list_ = false;
 };
 
 // The frame's command "Beobachtete &Papiere...".

@@ -2,6 +2,8 @@
 // its refusals, and reordering, driven as a user does, with the data files checked afterwards.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -41,11 +43,19 @@ class ChartChild : public MdiChild {
   std::int32_t shows_;
 };
 
+// The lists are item widgets or views over a model; both are read through the model.
+QAbstractItemView* List(QDialog& d, int id) { return qobject_cast<QAbstractItemView*>(DialogDriver::Item(d, id)); }
+
 QStringList Entries(QDialog& d) {
-  auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, W::kList));
+  const QAbstractItemModel* model = List(d, W::kList)->model();
   QStringList out;
-  for (int i = 0; i < list->count(); ++i) out.append(list->item(i)->text());
+  for (int i = 0; i < model->rowCount(); ++i) out.append(model->index(i, 0).data().toString());
   return out;
+}
+
+QString Selected(QAbstractItemView* list) {
+  const QModelIndexList chosen = list->selectionModel()->selectedIndexes();
+  return chosen.size() == 1 ? chosen.first().data().toString() : QString();
 }
 
 QString Static(QDialog& d, int id) { return qobject_cast<QLabel*>(DialogDriver::Item(d, id))->text(); }
@@ -54,11 +64,12 @@ bool Enabled(QDialog& d, int id) { return DialogDriver::Item(d, id)->isEnabled()
 
 // Clicks the entry, or double-clicks it.
 void Choose(QDialog& d, int list_id, const QString& name, bool twice = false) {
-  auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, list_id));
-  const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  QAbstractItemView* list = List(d, list_id);
+  const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, -1,
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
   ASSERT_EQ(found.size(), 1) << name.toStdString();
-  list->scrollToItem(found.first());
-  const QPoint at = list->visualItemRect(found.first()).center();
+  list->scrollTo(found.first());
+  const QPoint at = list->visualRect(found.first()).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -125,13 +136,18 @@ TEST_F(WatchlistDialogTest, BothOrdersAndThePriceDetailsOfTheChosenSecurity) {
   Open([&](QDialog& d) {
     EXPECT_EQ(Entries(d), (QStringList{"Alpha", "beta", "Gamma"}));
     // The list takes the focus with nothing chosen; the first arrow key chooses the first entry.
-    auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, W::kList));
+    QAbstractItemView* list = List(d, W::kList);
     list->setFocus(Qt::TabFocusReason);
     testing::ProcessEvents();
-    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
     EXPECT_FALSE(Enabled(d, W::kAendern));
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(list->selectedItems().value(0)->text(), "Alpha");
+    EXPECT_EQ(Selected(list), "Alpha");
+    // Screen readers read the rows' texts.
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->childCount(), 3);
+    EXPECT_EQ(rows->child(1)->text(QAccessible::Name), "beta");
     EXPECT_EQ(Static(d, W::kAnzahlKurse), "0");
     EXPECT_EQ(Static(d, W::kBis), "--.--.----");
     EXPECT_TRUE(Enabled(d, W::kAendern));

@@ -1,0 +1,216 @@
+#include "watchlist/ui/security_list_model.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "store/ui/text_convert.h"
+
+namespace tresolin {
+namespace {
+
+constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
+
+// Every byte of a name is one character, and every such character folds to one UTF-16 unit, so
+// the order of the folded names is the order of the byte strings under a table that gives each
+// byte the rank of its folded unit (1 = smallest; 0 stands for the end of a name). The table is
+// made from the very conversion and folding the list shows and compares, so it cannot disagree
+// with them; `exact` says whether the one-unit premise holds for this Qt.
+struct FoldRanks {
+  std::array<std::uint8_t, 256> rank{};
+  bool exact = true;
+};
+
+const FoldRanks& Ranks() {
+  static const FoldRanks ranks = [] {
+    FoldRanks r;
+    std::array<char16_t, 256> unit{};
+    std::vector<char16_t> distinct;
+    for (int b = 1; b < 256; ++b) {
+      const QString folded = FromCp1252(std::string(1, static_cast<char>(b))).toCaseFolded();
+      if (folded.size() != 1) {
+        r.exact = false;
+        return r;
+      }
+      unit[static_cast<std::size_t>(b)] = folded.front().unicode();
+      distinct.push_back(folded.front().unicode());
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (int b = 1; b < 256; ++b) {
+      const auto at = std::lower_bound(distinct.begin(), distinct.end(), unit[static_cast<std::size_t>(b)]);
+      r.rank[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(1 + (at - distinct.begin()));
+    }
+    return r;
+  }();
+  return ranks;
+}
+
+bool FoldedBefore(std::string_view a, std::string_view b) {
+  return FromCp1252(std::string(a)).toCaseFolded() < FromCp1252(std::string(b)).toCaseFolded();
+}
+
+// The rank of character `depth` (< kCapacity) of an entry's name, 0 past its end, where the slot
+// holds zero bytes.
+inline std::uint8_t KeyAt(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& e, std::size_t depth) {
+  return rank[static_cast<unsigned char>(e.name[depth])];
+}
+
+// Whether x sorts before y, both equal in their first `depth` characters.
+bool RankedBefore(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& x, const SecurityListEntry& y,
+                  std::size_t depth) {
+  for (std::size_t d = depth; d < kCapacity; ++d) {
+    const std::uint8_t kx = KeyAt(rank, x, d), ky = KeyAt(rank, y, d);
+    if (kx != ky) return kx < ky;
+    if (kx == 0) return false;  // equal
+  }
+  return false;
+}
+
+// How far x and y, equal in their first `depth` characters, are equal up to `limit`: eight bytes
+// at a time, and where bytes differ, their folded characters may still be the same.
+std::size_t CommonPrefix(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& x,
+                         const SecurityListEntry& y, std::size_t depth, std::size_t limit) {
+  std::size_t d = depth;
+  while (d < limit) {
+    if (std::endian::native == std::endian::little && d + 8 <= kCapacity) {
+      std::uint64_t bx, by;
+      std::memcpy(&bx, x.name.data() + d, 8);
+      std::memcpy(&by, y.name.data() + d, 8);
+      if (const std::uint64_t diff = bx ^ by; diff != 0) {
+        d += static_cast<std::size_t>(std::countr_zero(diff)) / 8;  // the first differing byte
+      } else {
+        d += 8;
+        continue;
+      }
+    }
+    if (d >= limit || KeyAt(rank, x, d) != KeyAt(rank, y, d)) break;
+    ++d;
+  }
+  return std::min(d, limit);
+}
+
+// Most significant character first, stable: entries are distributed by their character at
+// `depth` and each group is sorted by the next one; small groups are sorted by insertion.
+void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<SecurityListEntry>& e, std::uint32_t* a,
+               std::uint32_t* tmp, std::size_t n, std::size_t depth) {
+  constexpr std::size_t kInsertionBelow = 24;
+  if (n < 2 || depth >= kCapacity) return;
+  if (n < kInsertionBelow) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::uint32_t v = a[i];
+      std::size_t j = i;
+      while (j > 0 && RankedBefore(rank, e[v], e[a[j - 1]], depth)) {
+        a[j] = a[j - 1];
+        --j;
+      }
+      a[j] = v;
+    }
+    return;
+  }
+  std::array<std::uint32_t, 256> count{};
+  std::size_t low = 255, high = 0;
+  for (;;) {
+    for (std::size_t i = 0; i < n; ++i) ++count[KeyAt(rank, e[a[i]], depth)];
+    for (low = 0; count[low] == 0;) ++low;
+    for (high = 255; count[high] == 0;) --high;
+    if (low != high) break;
+    if (low == 0) return;  // every name ends here: all equal
+    // One character shared by all (names of one prefix): skip the whole common part at once.
+    std::size_t common = kCapacity;
+    const SecurityListEntry& first = e[a[0]];
+    for (std::size_t i = 1; i < n && common > depth; ++i) common = CommonPrefix(rank, first, e[a[i]], depth, common);
+    if (common >= kCapacity) return;
+    depth = common;
+    count[low] = 0;
+  }
+  std::array<std::uint32_t, 256> next;
+  std::uint32_t sum = 0;
+  for (std::size_t k = low; k <= high; ++k) next[k] = sum, sum += count[k];
+  for (std::size_t i = 0; i < n; ++i) tmp[next[KeyAt(rank, e[a[i]], depth)]++] = a[i];
+  std::copy(tmp, tmp + n, a);
+  // Group 0 holds the names that end here, equal to each other and already in order.
+  for (std::size_t k = std::max<std::size_t>(low, 1); k <= high; ++k)
+    if (count[k] > 1) SortRange(rank, e, a + (next[k] - count[k]), tmp, count[k], depth + 1);
+}
+
+}  // namespace
+
+SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number) : nummer(number) {
+  // A name ends at its first zero byte, as in the files; the rest of the slot stays zero.
+  text = text.substr(0, std::min(text.find('\0'), kCapacity));
+  length = static_cast<std::uint8_t>(text.size());
+  std::memcpy(name.data(), text.data(), length);
+}
+
+bool ListsBefore(std::string_view a, std::string_view b) {
+  const FoldRanks& r = Ranks();
+  if (!r.exact) return FoldedBefore(a, b);
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t ka = r.rank[static_cast<unsigned char>(a[i])], kb = r.rank[static_cast<unsigned char>(b[i])];
+    if (ka != kb) return ka < kb;
+  }
+  return a.size() < b.size();
+}
+
+std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  const FoldRanks& r = Ranks();
+  if (!r.exact) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
+    return order;
+  }
+  std::vector<std::uint32_t> tmp(entries.size());
+  SortRange(r.rank, entries, order.data(), tmp.data(), order.size(), 0);
+  return order;
+}
+
+int SecurityListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
+
+QVariant SecurityListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= size()) return {};
+  return FromCp1252(std::string(at(index.row()).Name()));
+}
+
+void SecurityListModel::Reset(std::vector<SecurityListEntry> records, bool alphabetical) {
+  beginResetModel();
+  records_ = std::move(records);
+  if (alphabetical) {
+    rows_ = SortedByName(records_);
+  } else {
+    rows_.resize(records_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = static_cast<std::uint32_t>(i);
+  }
+  endResetModel();
+}
+
+void SecurityListModel::InsertRow(int row, std::uint32_t position) {
+  beginInsertRows(QModelIndex(), row, row);
+  rows_.insert(rows_.begin() + row, position);
+  endInsertRows();
+}
+
+std::uint32_t SecurityListModel::TakeRow(int row) {
+  beginRemoveRows(QModelIndex(), row, row);
+  const std::uint32_t position = PositionAt(row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+  return position;
+}
+
+void SecurityListModel::InsertRecord(std::uint32_t position, const SecurityListEntry& entry) {
+  records_.insert(records_.begin() + position, entry);
+  for (std::uint32_t& p : rows_)
+    if (p >= position) ++p;
+}
+
+void SecurityListModel::RemoveRecord(std::uint32_t position) {
+  records_.erase(records_.begin() + position);
+  for (std::uint32_t& p : rows_)
+    if (p > position) --p;
+}
+
+}  // namespace tresolin
