@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "framework/clickable_label.h"
 #include "framework/commands.h"
@@ -45,6 +47,31 @@ class ImmediateMnemonics : public QObject {
   }
 };
 
+// A list view makes its first entry current when it gets the focus, without choosing it. Then
+// the first arrow key of a one-entry list moves nowhere and chooses nothing. With no entry current,
+// the first arrow key chooses the first entry, as users expect of a list that opens unchosen.
+class UnchosenListFocus : public QObject {
+ public:
+  static constexpr const char* kName = "unchosen_list_focus";
+  explicit UnchosenListFocus(QObject* parent) : QObject(parent) { setObjectName(kName); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn) return false;
+    auto* view = qobject_cast<QAbstractItemView*>(watched);
+    if (view == nullptr) return false;
+    QPointer<QAbstractItemView> guard(view);
+    // After Qt's own focus handling, which sets the current entry.
+    QTimer::singleShot(0, view, [guard] {
+      if (!guard || guard->selectionModel() == nullptr) return;
+      QItemSelectionModel* selection = guard->selectionModel();
+      if (!selection->hasSelection() && selection->currentIndex().isValid())
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
+    return false;
+  }
+};
+
 }  // namespace
 
 Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
@@ -64,6 +91,8 @@ int Dialog::Execute() { return RunModal(*this); }
 void Dialog::BindControls() {
   QObject* immediate = findChild<QObject*>(ImmediateMnemonics::kName, Qt::FindDirectChildrenOnly);
   if (immediate == nullptr) immediate = new ImmediateMnemonics(this);
+  QObject* unchosen = findChild<QObject*>(UnchosenListFocus::kName, Qt::FindDirectChildrenOnly);
+  if (unchosen == nullptr) unchosen = new UnchosenListFocus(this);
   // The resource names the dialog after itself; keep the resource name as the object name.
   for (QWidget* w : findChildren<QWidget*>()) {
     QVariant id = w->property("id");
@@ -72,6 +101,7 @@ void Dialog::BindControls() {
     items_.insert(n, w);
     if (auto* picture = qobject_cast<PictureButton*>(w)) picture->LoadFaces(n);
     if (qobject_cast<QAbstractButton*>(w) != nullptr) w->installEventFilter(immediate);
+    if (qobject_cast<QAbstractItemView*>(w) != nullptr) w->installEventFilter(unchosen);
     Connect(n, w);
     // Screen readers and automated clients find a control by its label's text.
     if (w->accessibleName().isEmpty()) {

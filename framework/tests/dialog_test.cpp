@@ -318,5 +318,39 @@ TEST_F(DialogTest, AButtonsLetterActsBeforeTheNextKey) {
   EXPECT_TRUE(lower_when_ended);
 }
 
+// A list that opens unchosen: the first arrow key chooses its first entry, even when it is the only one.
+TEST_F(DialogTest, TheFirstArrowKeyChoosesTheFirstEntryOfAListOpenedUnchosen) {
+  class OneEntry : public Dialog {
+   public:
+    OneEntry() : Dialog("EINTRAG", nullptr) {
+      auto* layout = new QVBoxLayout(this);
+      list->addItem("Kurse FAZ");
+      list->setProperty("id", 110);
+      layout->addWidget(list);
+      BindControls();
+    }
+    QListWidget* list = new QListWidget(this);
+    int choices = 0;
+
+   protected:
+    bool Dispatch(int id, tresolin::Notify what) override {
+      if (id == 110 && what == Notify::SelChange && !list->selectedItems().isEmpty()) ++choices;
+      return id == 110;
+    }
+  } d;
+  DialogDriver driver;
+  driver.Expect("EINTRAG", [&d](QDialog& shown) {
+    QApplication::setActiveWindow(&shown);
+    d.list->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.list->selectedItems().isEmpty());
+    QTest::keyClick(d.list, Qt::Key_Down);
+    EXPECT_EQ(d.list->selectedItems().size(), 1);
+    EXPECT_EQ(d.choices, 1);
+    d.EndDialog(2);
+  });
+  d.Execute();
+}
+
 }  // namespace
 }  // namespace tresolin
