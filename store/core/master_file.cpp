@@ -1,6 +1,7 @@
 #include "store/core/master_file.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "store/core/byte_codec.h"
 #include "store/core/price_file.h"
@@ -53,26 +54,21 @@ std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
   return out;
 }
 
-void VisitSecurityNames(const DataHome& home, const std::function<void(std::string_view name, std::int32_t nummer)>& visit) {
+void ReadSecurityRecordPieces(const DataHome& home,
+                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece) {
   constexpr std::size_t kRec = PapierRecord::kSize;
-  // Pieces of a few hundred records: few reads, and a buffer small enough to be reused rather
-  // than mapped afresh for every list.
+  // Pieces of a few hundred records: few reads, and a buffer small enough to stay in the cache
+  // while its names are taken out.
   constexpr std::size_t kPiece = 512;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
   if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
-  Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec)));
+  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec));
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);  // each piece overwrites it
   for (std::uint64_t offset = 0; offset < size;) {
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-    h.ReadAt(offset, buffer.data(), length);
-    for (std::size_t off = 0; off < length; off += kRec) {
-      const std::uint8_t* record = buffer.data() + off;
-      const auto* name = reinterpret_cast<const char*>(record);
-      const std::size_t n = std::find(name, name + PapierRecord::kNameCapacity, '\0') - name;
-      const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
-      visit(std::string_view(name, n),
-            static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24));
-    }
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size - offset));
+    h.ReadAt(offset, buffer.get(), length);
+    piece(buffer.get(), length / kRec);
     offset += length;
   }
 }

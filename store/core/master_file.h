@@ -33,7 +33,11 @@ struct NamedSecurity {
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home);
 // The same handed over one by one from a piece-wise read of the file, for a list of every
 // security: nothing is allocated per name, and the file is never in memory as a whole.
-void VisitSecurityNames(const DataHome& home, const std::function<void(std::string_view name, std::int32_t nummer)>& visit);
+template <class Visit>
+void VisitSecurityNames(const DataHome& home, Visit&& visit);
+// papiere.dat in pieces of whole records.
+void ReadSecurityRecordPieces(const DataHome& home,
+                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
 // Every name of papiere.num in number order; a free number gives an empty name.
@@ -62,5 +66,19 @@ void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord reco
 // The checks before creating: a name in use, or the limit of 10000 reached.
 enum class NewSecurityCheck { kOk, kDuplicateName, kTooMany };
 NewSecurityCheck CheckNewSecurity(const DataHome& home, const std::string& name);
+
+template <class Visit>
+void VisitSecurityNames(const DataHome& home, Visit&& visit) {
+  ReadSecurityRecordPieces(home, [&](const std::uint8_t* record, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) {
+      const auto* name = reinterpret_cast<const char*>(record);
+      std::size_t length = 0;
+      while (length < PapierRecord::kNameCapacity && name[length] != '\0') ++length;
+      const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
+      visit(std::string_view(name, length),
+            static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24));
+    }
+  });
+}
 
 }  // namespace tresolin
