@@ -59,7 +59,7 @@ void ReadSecurityRecordPieces(const DataHome& home,
   constexpr std::size_t kRec = PapierRecord::kSize;
   // Pieces of a few hundred records: few reads, and a buffer small enough to stay in the cache
   // while its names are taken out.
-  constexpr std::size_t kPiece = 512;
+  constexpr std::size_t kPiece = 1024;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
   if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");

@@ -155,16 +155,68 @@ bool ListsBefore(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& entries) {
-  std::vector<std::uint32_t> order(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  const std::size_t n = entries.size();
+  std::vector<std::uint32_t> order(n);
   const FoldRanks& r = Ranks();
-  if (!r.exact) {
+  if (!r.exact || n < 2) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
     return order;
   }
-  std::vector<std::uint32_t> tmp(entries.size());
-  SortRange(r.rank, entries, order.data(), tmp.data(), order.size(), 0);
+  // The part every name shares decides nothing; the order starts after it.
+  std::size_t depth = kCapacity;
+  for (std::size_t i = 1; i < n && depth > 0; ++i) depth = CommonPrefix(r.rank, entries[0], entries[i], 0, depth);
+  if (depth >= kCapacity) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    return order;
+  }
+  // Each entry becomes one integer: the ranks of its next four characters above its position.
+  // Sorting these by their upper half (least significant digit first, which keeps the file order
+  // of equal keys) orders the list by those four characters, reading each entry once and then only
+  // a contiguous array; names that agree in all four are put in order afterwards.
+  constexpr int kKeyChars = 4;
+  constexpr int kDigitBits = 11;
+  constexpr int kDigits = (8 * kKeyChars + kDigitBits - 1) / kDigitBits;
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+  std::vector<std::uint64_t> keys(n), spare(n);
+  std::vector<std::array<std::uint32_t, kBuckets>> count(kDigits);
+  for (auto& c : count) c.fill(0);
+  const std::size_t take = std::min<std::size_t>(kKeyChars, kCapacity - depth);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t key = 0;
+    for (std::size_t k = 0; k < kKeyChars; ++k)
+      key = key << 8 | (k < take ? KeyAt(r.rank, entries[i], depth + k) : 0);
+    keys[i] = std::uint64_t{key} << 32 | i;
+    for (int d = 0; d < kDigits; ++d) ++count[static_cast<std::size_t>(d)][key >> (d * kDigitBits) & (kBuckets - 1)];
+  }
+  for (int d = 0; d < kDigits; ++d) {
+    auto& c = count[static_cast<std::size_t>(d)];
+    const int shift = 32 + d * kDigitBits;
+    if (c[keys[0] >> shift & (kBuckets - 1)] == n) continue;  // every key has this digit
+    std::uint32_t sum = 0;
+    for (std::uint32_t& bucket : c) {
+      const std::uint32_t here = bucket;
+      bucket = sum;
+      sum += here;
+    }
+    for (std::size_t i = 0; i < n; ++i) spare[c[keys[i] >> shift & (kBuckets - 1)]++] = keys[i];
+    keys.swap(spare);
+  }
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i]);
+  // Runs of equal keys, of names that go on after the four characters, are sorted from there.
+  if (take == kKeyChars && depth + kKeyChars < kCapacity) {
+    std::vector<std::uint32_t> tmp;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && keys[j] >> 32 == keys[i] >> 32) ++j;
+      if (j - i > 1 && (keys[i] >> 32 & 0xff) != 0) {  // a name ending within the four is equal to the run
+        tmp.resize(j - i);
+        SortRange(r.rank, entries, order.data() + i, tmp.data(), j - i, depth + kKeyChars);
+      }
+      i = j;
+    }
+  }
   return order;
 }
 

@@ -94,7 +94,9 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 void WatchlistDialog::Fill() {
   std::vector<SecurityListEntry> records;
   records.reserve(CountSecurities(home_));
-  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) { records.emplace_back(name, nummer); });
+  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) {
+    records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+  });
   model_->Reset(std::move(records), alphabetical_);
   ResetDetails();
   EnableItem(kOrdnen, model_->size() > 0);
