@@ -135,10 +135,12 @@ void BM_WatchlistNames(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
     std::vector<SecurityListEntry> records;
-    records.reserve(CountSecurities(f.home.home()));
-    VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) {
-      records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
-    });
+    VisitSecurityNames(
+        f.home.home(),
+        [&](std::string_view name, std::int32_t nummer) {
+          records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+        },
+        [&](std::size_t count) { records.reserve(count); });
     benchmark::DoNotOptimize(records.data());
   }
 }
