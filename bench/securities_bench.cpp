@@ -130,6 +130,21 @@ void BM_WatchlistSort(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SortedByName(names));
 }
 
+// The names read into the list's entries, without order or dialog.
+void BM_WatchlistNames(benchmark::State& state) {
+  Fixture& f = Get();
+  for (auto _ : state) {
+    std::vector<SecurityListEntry> records;
+    VisitSecurityNames(
+        f.home.home(),
+        [&](std::string_view name, std::int32_t nummer) {
+          records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+        },
+        [&](std::size_t count) { records.reserve(count); });
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+
 void BM_WatchlistEmpty(benchmark::State& state) {
   static testing::TempHome empty;
   static bool once = (EnsureCentralFiles(empty.home()), true);
@@ -162,6 +177,7 @@ BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 

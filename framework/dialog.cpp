@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include "framework/clickable_label.h"
@@ -57,9 +58,20 @@ class UnchosenListFocus : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::FocusIn) return false;
     auto* view = qobject_cast<QAbstractItemView*>(watched);
     if (view == nullptr) return false;
+    if (event->type() == QEvent::KeyPress) {
+      // With no current entry a Qt list takes every move key to its first entry; End goes to the
+      // last, as in the lists users know.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      QAbstractItemModel* model = view->model();
+      if (key->key() != Qt::Key_End || view->currentIndex().isValid() || model == nullptr ||
+          model->rowCount(view->rootIndex()) == 0)
+        return false;
+      view->setCurrentIndex(model->index(model->rowCount(view->rootIndex()) - 1, 0, view->rootIndex()));
+      return true;
+    }
+    if (event->type() != QEvent::FocusIn) return false;
     QPointer<QAbstractItemView> guard(view);
     // After Qt's own focus handling, which sets the current entry.
     QTimer::singleShot(0, view, [guard] {

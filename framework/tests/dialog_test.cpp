@@ -318,13 +318,14 @@ TEST_F(DialogTest, AButtonsLetterActsBeforeTheNextKey) {
   EXPECT_TRUE(lower_when_ended);
 }
 
-// A list that opens unchosen: the first arrow key chooses its first entry, even when it is the only one.
-TEST_F(DialogTest, TheFirstArrowKeyChoosesTheFirstEntryOfAListOpenedUnchosen) {
-  class OneEntry : public Dialog {
+// A list that opens unchosen: the first move key chooses an entry, even in a list of one; End
+// chooses the last.
+TEST_F(DialogTest, TheFirstMoveKeyChoosesAnEntryOfAListOpenedUnchosen) {
+  class Entries : public Dialog {
    public:
-    OneEntry() : Dialog("EINTRAG", nullptr) {
+    explicit Entries(const QStringList& texts) : Dialog("EINTRAG", nullptr) {
       auto* layout = new QVBoxLayout(this);
-      list->addItem("Kurse FAZ");
+      list->addItems(texts);
       list->setProperty("id", 110);
       layout->addWidget(list);
       BindControls();
@@ -337,19 +338,31 @@ TEST_F(DialogTest, TheFirstArrowKeyChoosesTheFirstEntryOfAListOpenedUnchosen) {
       if (id == 110 && what == Notify::SelChange && !list->selectedItems().isEmpty()) ++choices;
       return id == 110;
     }
-  } d;
-  DialogDriver driver;
-  driver.Expect("EINTRAG", [&d](QDialog& shown) {
-    QApplication::setActiveWindow(&shown);
-    d.list->setFocus();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(d.list->selectedItems().isEmpty());
-    QTest::keyClick(d.list, Qt::Key_Down);
-    EXPECT_EQ(d.list->selectedItems().size(), 1);
-    EXPECT_EQ(d.choices, 1);
-    d.EndDialog(2);
-  });
-  d.Execute();
+  };
+  const QStringList one{"Kurse FAZ"}, three{"Kurse FAZ", "Kurse HB", "Kurse SZ"};
+  const struct {
+    QStringList texts;
+    Qt::Key key;
+    int chosen;
+  } cases[] = {{one, Qt::Key_Down, 0}, {three, Qt::Key_Down, 0}, {three, Qt::Key_Home, 0},
+               {three, Qt::Key_End, 2}, {one, Qt::Key_End, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.texts.size() << " entries, key " << c.key);
+    Entries d(c.texts);
+    DialogDriver driver;
+    driver.Expect("EINTRAG", [&](QDialog& shown) {
+      QApplication::setActiveWindow(&shown);
+      d.list->setFocus();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(d.list->selectedItems().isEmpty());
+      QTest::keyClick(d.list, c.key);
+      ASSERT_EQ(d.list->selectedItems().size(), 1);
+      EXPECT_EQ(d.list->row(d.list->selectedItems().front()), c.chosen);
+      EXPECT_EQ(d.choices, 1);
+      d.EndDialog(2);
+    });
+    d.Execute();
+  }
 }
 
 }  // namespace

@@ -82,6 +82,27 @@ ReadHandle DataHome::OpenRead(std::string_view relative) const {
   return ReadHandle(*fs_, Resolve(relative));
 }
 
+std::vector<bool> FilesExistIn(const DataHome& home, std::string_view folder,
+                               std::initializer_list<std::string_view> names) {
+  const fs::path dir = home.Resolve(folder);
+  std::vector<bool> exists;
+  bool missing = false;
+  for (std::string_view name : names) {
+    exists.push_back(home.fs().Stat(dir / fs::path(name)).exists);
+    missing = missing || !exists.back();
+  }
+  if (missing && home.fs().Stat(dir).is_directory) {
+    for (const std::string& listed : home.fs().ListDirectory(dir)) {
+      std::size_t i = 0;
+      for (std::string_view name : names) {
+        if (!exists[i] && SameIgnoringAsciiCase(listed, name)) exists[i] = true;
+        ++i;
+      }
+    }
+  }
+  return exists;
+}
+
 FolderReader::FolderReader(const DataHome& home, std::string_view folder)
     : fs_(home.fs()), dir_(home.Resolve(folder)) {
   try {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "store/core/file_system.h"
 
@@ -38,6 +40,12 @@ class DataHome {
 // first; only when one is missing is the folder listed (once) to find names that exist in
 // another letter case. Nothing outlives the operation, so files created, renamed or deleted
 // later are never looked up in an old listing.
+// Whether files of one folder ("daten/kurse") exist, under the name as written or in another
+// case. The folder is listed at most once, and only when a name is missing as written: it may hold
+// a file for each of thousands of securities.
+std::vector<bool> FilesExistIn(const DataHome& home, std::string_view folder,
+                               std::initializer_list<std::string_view> names);
+
 class FolderReader {
  public:
   class File {

@@ -55,14 +55,17 @@ std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
 }
 
 void ReadSecurityRecordPieces(const DataHome& home,
-                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece) {
+                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
+                              const std::function<void(std::size_t records)>& start) {
   constexpr std::size_t kRec = PapierRecord::kSize;
-  // Pieces of a few hundred records: few reads, and a buffer small enough to stay in the cache
-  // while its names are taken out.
-  constexpr std::size_t kPiece = 512;
+  // Pieces of about a thousand records (350 KB): a read costs microseconds of system call on its
+  // own, so few of them, and a buffer still small enough to stay in the cache while its names are
+  // taken out.
+  constexpr std::size_t kPiece = 1024;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
   if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
+  if (start) start(static_cast<std::size_t>(size / kRec));
   const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec));
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);  // each piece overwrites it
   for (std::uint64_t offset = 0; offset < size;) {

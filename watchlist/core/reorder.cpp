@@ -13,6 +13,10 @@ namespace tresolin {
 
 namespace {
 
+// The two files of a reorder, within the price folder.
+constexpr std::string_view kNeupapiName = files::kNeupapiDat.substr(files::kKurseDir.size() + 1);
+constexpr std::string_view kNeuordName = files::kNeuordDat.substr(files::kKurseDir.size() + 1);
+
 constexpr std::size_t kPositionSize = 2;
 
 std::vector<Bytes> SortedRecords(const Bytes& bytes) {
@@ -114,7 +118,8 @@ void ReorderSession::Cancel() {
 
 bool RecoverReorder(const DataHome& home) {
   bool did = false;
-  if (DataFileExists(home, files::kNeupapiDat)) {
+  const std::vector<bool> left = FilesExistIn(home, files::kKurseDir, {kNeupapiName, kNeuordName});
+  if (left[0]) {
     did = true;
     Bytes fresh = ReadWholeFile(home.fs(), home.Resolve(files::kNeupapiDat));
     bool whole = fresh.size() % PapierRecord::kSize == 0;
@@ -127,7 +132,7 @@ bool RecoverReorder(const DataHome& home) {
     else
       RemoveDurably(home.fs(), home.Resolve(files::kNeupapiDat));
   }
-  if (DataFileExists(home, files::kNeuordDat)) {
+  if (left[1]) {
     did = true;
     RemoveDurably(home.fs(), home.Resolve(files::kNeuordDat));
   }

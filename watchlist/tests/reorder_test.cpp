@@ -148,6 +148,14 @@ TEST_F(Reorder, RecoveryFinishesACompleteNewFileAndDropsAnythingElse) {
   EXPECT_TRUE(RecoverReorder(t.home()));
   EXPECT_EQ(t.Read("daten/kurse/papiere.dat"), old);
   EXPECT_FALSE(t.Exists("daten/kurse/neupapi.dat"));
+
+  // Names in capitals, as files copied from an old disk have them, are the same files.
+  t.Write("daten/kurse/NEUPAPI.DAT", reordered);
+  t.Write("daten/kurse/Neuord.dat", std::string("\1\0", 2));
+  EXPECT_TRUE(RecoverReorder(t.home()));
+  EXPECT_EQ(t.Read("daten/kurse/papiere.dat"), reordered);
+  EXPECT_FALSE(t.Exists("daten/kurse/NEUPAPI.DAT"));
+  EXPECT_FALSE(t.Exists("daten/kurse/Neuord.dat"));
 }
 
 }  // namespace

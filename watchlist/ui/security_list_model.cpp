@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "store/ui/text_convert.h"
 
@@ -155,16 +156,92 @@ bool ListsBefore(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& entries) {
-  std::vector<std::uint32_t> order(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  const std::size_t n = entries.size();
+  std::vector<std::uint32_t> order(n);
   const FoldRanks& r = Ranks();
-  if (!r.exact) {
+  if (!r.exact || n < 2) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
     return order;
   }
-  std::vector<std::uint32_t> tmp(entries.size());
-  SortRange(r.rank, entries, order.data(), tmp.data(), order.size(), 0);
+  // The bytes every name shares decide nothing; the order starts after them. (Names that share a
+  // prefix only in its folded form are merely sorted from an earlier character.)
+  static_assert(kCapacity > 24 && kCapacity <= 32);
+  constexpr std::size_t kWords = 4;
+  const auto word = [](const SecurityListEntry& e, auto w) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, e.name.data() + 8 * w, w + 1 < kWords ? 8 : kCapacity - 24);
+    return v;
+  };
+  std::array<std::uint64_t, kWords> first{}, differ{};
+  const auto each_word = [&](auto&& f) {
+    f(std::integral_constant<std::size_t, 0>{});
+    f(std::integral_constant<std::size_t, 1>{});
+    f(std::integral_constant<std::size_t, 2>{});
+    f(std::integral_constant<std::size_t, 3>{});
+  };
+  each_word([&](auto w) { first[w] = word(entries[0], w); });
+  for (const SecurityListEntry& e : entries) each_word([&](auto w) { differ[w] |= word(e, w) ^ first[w]; });
+  std::size_t depth = kCapacity;
+  for (std::size_t w = 0; w < kWords; ++w) {
+    if (differ[w] == 0) continue;
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ[w]) : std::countl_zero(differ[w]);
+    depth = 8 * w + static_cast<std::size_t>(bit) / 8;
+    break;
+  }
+  if (depth >= kCapacity) {
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    return order;
+  }
+  // Each entry becomes one integer: the ranks of its next four characters above its position.
+  // Sorting these a byte at a time, least significant first (which keeps the file order of equal
+  // keys, and skips a byte all keys share), orders the list by those four characters, reading
+  // each entry once and then only a contiguous array; names that agree in all four are put in
+  // order afterwards.
+  constexpr std::size_t kKeyChars = 4;
+  std::vector<std::uint64_t> keys(n), spare(n);
+  std::array<std::array<std::uint32_t, 256>, kKeyChars> count{};  // by byte of the key, lowest first
+  const std::size_t take = std::min(kKeyChars, kCapacity - depth);
+  const auto rank_at = [&](const SecurityListEntry& e, std::size_t k) -> std::uint32_t {
+    return k < take ? KeyAt(r.rank, e, depth + k) : 0;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const SecurityListEntry& e = entries[i];
+    const std::uint32_t c0 = rank_at(e, 0), c1 = rank_at(e, 1), c2 = rank_at(e, 2), c3 = rank_at(e, 3);
+    ++count[0][c3];
+    ++count[1][c2];
+    ++count[2][c1];
+    ++count[3][c0];
+    keys[i] = std::uint64_t{c0 << 24 | c1 << 16 | c2 << 8 | c3} << 32 | i;
+  }
+  for (std::size_t d = 0; d < kKeyChars; ++d) {
+    auto& c = count[d];
+    const std::size_t shift = 32 + 8 * d;
+    if (c[keys[0] >> shift & 0xff] == n) continue;  // every key has this byte
+    std::uint32_t sum = 0;
+    for (std::uint32_t& bucket : c) {
+      const std::uint32_t here = bucket;
+      bucket = sum;
+      sum += here;
+    }
+    for (std::size_t i = 0; i < n; ++i) spare[c[keys[i] >> shift & 0xff]++] = keys[i];
+    keys.swap(spare);
+  }
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i]);
+  // Runs of equal keys, of names that go on after the four characters, are sorted from there.
+  if (take == kKeyChars && depth + kKeyChars < kCapacity) {
+    std::vector<std::uint32_t> tmp;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && keys[j] >> 32 == keys[i] >> 32) ++j;
+      if (j - i > 1 && (keys[i] >> 32 & 0xff) != 0) {  // a name ending within the four is equal to the run
+        tmp.resize(j - i);
+        SortRange(r.rank, entries, order.data() + i, tmp.data(), j - i, depth + kKeyChars);
+      }
+      i = j;
+    }
+  }
   return order;
 }
 

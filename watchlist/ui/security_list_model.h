@@ -5,7 +5,10 @@
 
 #include <QAbstractListModel>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +20,44 @@ namespace tresolin {
 struct SecurityListEntry {
   SecurityListEntry() = default;
   SecurityListEntry(std::string_view name, std::int32_t nummer);
+  // From the name field at the start of a master record, whose first 32 bytes may be read, and
+  // the name's length in it.
+  void SetFromNameField(const char* field, std::size_t name_length, std::int32_t number);
   std::string_view Name() const { return {name.data(), length}; }
 
-  std::int32_t nummer = 0;
-  std::uint8_t length = 0;
   std::array<char, PapierRecord::kNameCapacity> name{};  // zero bytes after the name
+  std::uint8_t length = 0;
+  std::int32_t nummer = 0;
 };
+
+inline void SecurityListEntry::SetFromNameField(const char* field, std::size_t name_length, std::int32_t number) {
+  constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
+  static_assert(kCapacity == 26 && sizeof(SecurityListEntry) == 32 && offsetof(SecurityListEntry, length) == 26 &&
+                offsetof(SecurityListEntry, nummer) == 28);
+  // The field is taken in four words and cut after the name, so that the slot holds the name and
+  // zero bytes whatever followed it in the record; the words go straight into the slot.
+  const std::size_t n = name_length < kCapacity ? name_length : kCapacity;
+  auto* out = reinterpret_cast<unsigned char*>(this);
+  for (std::size_t from = 0; from < 32; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field + from, 8);
+    const std::size_t keep = n > from ? (n - from < 8 ? n - from : 8) : 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      word = keep == 8 ? word : keep == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keep));
+      if (from == 24) word = (word & 0xffff) | std::uint64_t{n} << 16 | std::uint64_t{static_cast<std::uint32_t>(number)} << 32;
+      std::memcpy(out + from, &word, 8);
+    } else {
+      word = keep == 8 ? word : keep == 0 ? 0 : word & (~std::uint64_t{0} << (64 - 8 * keep));
+      if (from == 24) {
+        std::memcpy(out + from, &word, 2);
+        length = static_cast<std::uint8_t>(n);
+        nummer = number;
+      } else {
+        std::memcpy(out + from, &word, 8);
+      }
+    }
+  }
+}
 
 // The list's alphabetical order: the names as shown, case-folded (QString::toCaseFolded) and
 // compared character by character.

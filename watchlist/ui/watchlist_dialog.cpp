@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QScopedValueRollback>
 #include <QListView>
-#include <QTimer>
 #include <optional>
 #include <vector>
 
@@ -58,23 +57,9 @@ WatchlistDialog::WatchlistDialog(MdiFrame& frame, const DataHome& home)
     if (!changing_list_) SendNotify(kList, Notify::SelChange);
   });
   connect(list_, &QListView::doubleClicked, this, [this] { SendNotify(kList, Notify::DoubleClicked); });
-  list_->installEventFilter(this);
   Hourglass hourglass;
   SetChecked(kAlphabetisch, true);
   Fill();
-}
-
-bool WatchlistDialog::eventFilter(QObject* watched, QEvent* event) {
-  // A list view makes its first entry current when it gets the focus; here nothing is chosen
-  // until the user chooses, so that the first arrow key picks the first entry.
-  if (watched == list_ && event->type() == QEvent::FocusIn) {
-    QTimer::singleShot(0, list_, [this] {
-      QItemSelectionModel* selection = list_->selectionModel();
-      if (!selection->hasSelection() && selection->currentIndex().isValid())
-        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    });
-  }
-  return Dialog::eventFilter(watched, event);
 }
 
 bool WatchlistDialog::Dispatch(int id, Notify what) {
@@ -93,15 +78,20 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 
 void WatchlistDialog::Fill() {
   std::vector<SecurityListEntry> records;
-  records.reserve(CountSecurities(home_));
-  VisitSecurityNames(home_, [&](std::string_view name, std::int32_t nummer) { records.emplace_back(name, nummer); });
+  VisitSecurityNames(
+      home_,
+      [&](std::string_view name, std::int32_t nummer) {
+        records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+      },
+      [&](std::size_t count) { records.reserve(count); });
   model_->Reset(std::move(records), alphabetical_);
   ResetDetails();
   EnableItem(kOrdnen, model_->size() > 0);
   ShowCount();
 }
 
-void WatchlistDialog::ShowCount() { SetItemText(kAnzahlPapiere, QString::number(CountSecurities(home_))); }
+// The list holds every security.
+void WatchlistDialog::ShowCount() { SetItemText(kAnzahlPapiere, QString::number(model_->size())); }
 
 void WatchlistDialog::ResetDetails() {
   {

@@ -25,7 +25,6 @@ class WatchlistDialog : public Dialog {
 
  protected:
   bool Dispatch(int id, Notify what) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Fill();

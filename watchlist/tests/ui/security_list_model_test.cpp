@@ -14,26 +14,8 @@ bool ShownBefore(const SecurityListEntry& a, const SecurityListEntry& b) {
   return FromCp1252(std::string(a.Name())).toCaseFolded() < FromCp1252(std::string(b.Name())).toCaseFolded();
 }
 
-// The list's order is the order of the names as shown, case-folded: checked against sorting the
-// shown texts themselves, over names made of the characters where the two could part (letters
-// in both cases, umlauts, ß, µ whose folded form lies beyond Latin-1, Š and Ÿ from the 0x80
-// row, an unassigned byte, blanks and digits), of every length up to the field's 26 bytes, with
-// common prefixes and repeated names.
-TEST(SecurityListOrder, IsTheOrderOfTheFoldedTexts) {
-  const std::string alphabet = "aAbBsS\xdf\xb5\xb6\x8a\x9a\x9f\xff\xc4\xe4\xc9\xe9\x81 09z_";
-  std::mt19937 random(7);
-  std::vector<SecurityListEntry> entries;
-  for (int b = 1; b < 256; ++b) entries.emplace_back(std::string(1, static_cast<char>(b)), 0);
-  for (int i = 0; i < 4000; ++i) {
-    std::string name = i % 3 == 0 ? "Papier " : "";
-    const std::size_t length = random() % (PapierRecord::kNameCapacity + 1 - name.size());
-    for (std::size_t k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
-    entries.emplace_back(name, 0);
-    if (i % 50 == 0) entries.emplace_back(name, 0);
-  }
-  entries.emplace_back("", 0);
+void ExpectShownOrder(std::vector<SecurityListEntry> entries, std::mt19937& random) {
   std::shuffle(entries.begin(), entries.end(), random);
-
   std::vector<std::uint32_t> expected(entries.size());
   for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint32_t>(i);
   std::stable_sort(expected.begin(), expected.end(),
@@ -43,6 +25,39 @@ TEST(SecurityListOrder, IsTheOrderOfTheFoldedTexts) {
   for (std::size_t i = 0; i + 1 < entries.size(); ++i)
     ASSERT_EQ(ListsBefore(entries[i].Name(), entries[i + 1].Name()), ShownBefore(entries[i], entries[i + 1]))
         << i;
+}
+
+// The list's order is the order of the names as shown, case-folded: checked against sorting the
+// shown texts themselves, over names made of the characters where the two could part (letters
+// in both cases, umlauts, ß, µ whose folded form lies beyond Latin-1, Š and Ÿ from the 0x80
+// row, an unassigned byte, blanks and digits), of every length up to the field's 26 bytes, with
+// common prefixes and repeated names; once mixed, once all sharing a prefix (which the order
+// skips), long names alike in their first characters after it.
+TEST(SecurityListOrder, IsTheOrderOfTheFoldedTexts) {
+  const std::string alphabet = "aAbBsS\xdf\xb5\xb6\x8a\x9a\x9f\xff\xc4\xe4\xc9\xe9\x81 09z_";
+  std::mt19937 random(7);
+  const auto name_after = [&](std::string name) {
+    const std::size_t length = random() % (PapierRecord::kNameCapacity + 1 - name.size());
+    for (std::size_t k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+    return name;
+  };
+  std::vector<SecurityListEntry> mixed;
+  for (int b = 1; b < 256; ++b) mixed.emplace_back(std::string(1, static_cast<char>(b)), 0);
+  for (int i = 0; i < 4000; ++i) {
+    const std::string name = name_after(i % 3 == 0 ? "Papier " : "");
+    mixed.emplace_back(name, 0);
+    if (i % 50 == 0) mixed.emplace_back(name, 0);
+  }
+  mixed.emplace_back("", 0);
+  ExpectShownOrder(mixed, random);
+
+  std::vector<SecurityListEntry> shared{{"Papier", 0}, {"Papier ", 0}, {"Papier ", 0}};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = name_after(i % 2 == 0 ? "Papier " : "Papier aAbB");
+    shared.emplace_back(name, 0);
+    if (i % 40 == 0) shared.emplace_back(name, 0);
+  }
+  ExpectShownOrder(shared, random);
 }
 
 }  // namespace
