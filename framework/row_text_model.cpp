@@ -79,6 +79,11 @@ class PlainRowDelegate : public QStyledItemDelegate {
 RowTextModel::RowTextModel(int rows, RowText text, QObject* parent)
     : QAbstractListModel(parent), rows_(rows), text_(std::move(text)) {}
 
+QModelIndex RowTextModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || column != 0 || row < 0 || row >= rows_) return {};
+  return createIndex(row, 0);
+}
+
 int RowTextModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant RowTextModel::data(const QModelIndex& index, int role) const {
