@@ -84,7 +84,43 @@ class UnchosenListFocus : public QObject {
   }
 };
 
+// Gives a label back its text interaction when the mouse first enters it (or, failing an enter
+// event, first presses on it).
+class SelectableOnPointer : public QObject {
+ public:
+  SelectableOnPointer(QLabel* label, Qt::TextInteractionFlags flags) : QObject(label), flags_(flags) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Enter:
+      case QEvent::MouseButtonPress:
+      case QEvent::ContextMenu: {
+        auto* label = static_cast<QLabel*>(watched);
+        label->removeEventFilter(this);
+        label->setTextInteractionFlags(flags_);
+        deleteLater();
+        return false;  // a press goes on to the label and starts its selection
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Qt::TextInteractionFlags flags_;
+};
+
 }  // namespace
+
+void Dialog::SelectableWhenPointedAt(QLabel* label) {
+  const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+  if (!(flags & Qt::TextSelectableByMouse) || (flags & Qt::TextSelectableByKeyboard)) return;
+  // Without the flags it takes no focus either (a focusable label builds the document, too);
+  // the click that selects gives it back its click focus.
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->installEventFilter(new SelectableOnPointer(label, flags));
+}
 
 Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
     : QDialog(parent), help_context_(help_context) {

@@ -15,6 +15,9 @@ class RowTextModel : public QAbstractListModel {
   using RowText = std::function<QString(int row)>;
   RowTextModel(int rows, RowText text, QObject* parent = nullptr);
 
+  // A flat list answers for its indexes without asking itself for its size through two virtual
+  // calls: a view walks every row's index each time it lays out the list.
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <cstring>
 #include <unordered_map>
 
 #include "btx/core/captured_text.h"
@@ -16,6 +17,7 @@
 #include "framework/hourglass.h"
 #include "framework/row_text_model.h"
 #include "store/core/master_file.h"
+#include "store/core/record_file.h"
 #include "store/core/settings.h"
 #include "ui_BTX_BESCHR.h"
 #include "ui_BTX_LESEN_ERGEBNIS.h"
@@ -85,11 +87,15 @@ void ReadCapturedFile(QWidget* owner, const DataHome& home, Profile& profile, in
 
 }  // namespace
 
-SecurityNameTable::SecurityNameTable(const DataHome& home) : names_(AllSecurityNames(home)) {}
+SecurityNameTable::SecurityNameTable(const DataHome& home)
+    : records_(ReadRecordFile(home, files::kPapiereNum, kNumRecordSize)) {}
 
 std::string_view SecurityNameTable::Name(std::int32_t nummer) const {
-  if (nummer < 0 || static_cast<std::size_t>(nummer) >= names_.size()) return {};
-  return names_[static_cast<std::size_t>(nummer)];
+  if (nummer < 0 || static_cast<std::size_t>(nummer) >= records_.size() / kNumRecordSize) return {};
+  // A name fills its record or ends at the first NUL.
+  const auto* name =
+      reinterpret_cast<const char*>(records_.data() + static_cast<std::size_t>(nummer) * kNumRecordSize);
+  return {name, ::strnlen(name, kNumRecordSize)};
 }
 
 // --- BTX_BESCHR ---
@@ -169,6 +175,7 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
   SetHeads(ui.heads_320, ui.list_320,
            QStringLiteral("%1%2%3").arg("Papier:", -26).arg("Datum:", -10).arg("Kurs:", 10));
 
+  for (int id : {300, 301, 302, 303}) SelectableWhenPointedAt(Control<QLabel>(id));
   SetItemText(300, QString::number(reading_.read_prices));
   SetItemText(301, QString::number(reading_.price_errors));
   SetItemText(302, QString::number(reading_.date_errors));

@@ -45,14 +45,16 @@ class BtxDescriptionList : public Dialog {
 };
 
 // The names of all securities by number (the number file), read once for the rows of the result
-// dialogs: a long capture lists thousands of prices.
+// dialogs: a long capture lists thousands of prices. The file's records are kept as read and a
+// name is cut out of its record when a row shows it, so a table of many thousand securities costs
+// one read and no name is copied that no row shows.
 class SecurityNameTable {
  public:
   explicit SecurityNameTable(const DataHome& home);
   std::string_view Name(std::int32_t nummer) const;  // empty for a free or unknown number
 
  private:
-  std::vector<std::string> names_;
+  std::vector<std::uint8_t> records_;
 };
 using SecurityNames = std::shared_ptr<const SecurityNameTable>;
 

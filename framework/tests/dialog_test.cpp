@@ -365,5 +365,37 @@ TEST_F(DialogTest, TheFirstMoveKeyChoosesAnEntryOfAListOpenedUnchosen) {
   }
 }
 
+// A value field the mouse can select draws as before while no mouse has come near it, and the
+// mouse then selects its text as in any selectable label.
+TEST_F(DialogTest, ASelectableFieldLooksTheSameAndSelectsOnceTheMouseComes) {
+  auto field = [](QWidget* parent) {
+    auto* label = new QLabel("9000", parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumSize(60, 0);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    parent->layout()->addWidget(label);
+    return label;
+  };
+  QWidget window;
+  new QVBoxLayout(&window);
+  QLabel* plain = field(&window);
+  QLabel* deferred = field(&window);
+  Dialog::SelectableWhenPointedAt(deferred);
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(deferred->grab().toImage(), plain->grab().toImage());
+
+  const int y = deferred->height() / 2;
+  QTest::mouseMove(deferred, QPoint(2, y));
+  QTest::mousePress(deferred, Qt::LeftButton, {}, QPoint(2, y));
+  QTest::mouseMove(deferred, QPoint(deferred->width() - 2, y));
+  QTest::mouseRelease(deferred, Qt::LeftButton, {}, QPoint(deferred->width() - 2, y));
+  EXPECT_EQ(deferred->textInteractionFlags(), Qt::TextSelectableByMouse);
+  EXPECT_EQ(deferred->selectedText(), "9000");
+  EXPECT_EQ(deferred->cursor().shape(), plain->cursor().shape());
+  EXPECT_EQ(deferred->focusPolicy(), plain->focusPolicy());
+}
+
 }  // namespace
 }  // namespace tresolin
