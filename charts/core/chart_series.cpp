@@ -180,9 +180,9 @@ struct NoStatistics {
 // Percent of the first security, day by day. A day where the first security has no value (or a
 // value of 0, which only a damaged file can give) leaves the others without a value.
 void RelativeToFirst(ChartSeries& s, int count) {
-  const std::vector<KursPunkt>& f = s.Reihen[0];
+  const KursPunkte& f = s.Reihen[0];
   for (int h = 1; h < count; ++h) {
-    std::vector<KursPunkt>& series = s.Reihen[static_cast<std::size_t>(h)];
+    KursPunkte& series = s.Reihen[static_cast<std::size_t>(h)];
     Range range;
     double sum = 0.0;
     std::uint32_t n = 0;
@@ -237,19 +237,19 @@ class SparePoints {
   }
 
   // A list with room for at least `points`, or an empty one when none is kept.
-  std::vector<KursPunkt> Take(std::size_t points) {
+  KursPunkte Take(std::size_t points) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto best = lists_.end();
     for (auto it = lists_.begin(); it != lists_.end(); ++it)
       if (it->capacity() >= points && (best == lists_.end() || it->capacity() < best->capacity())) best = it;
     if (best == lists_.end()) return {};
-    std::vector<KursPunkt> list = std::move(*best);
+    KursPunkte list = std::move(*best);
     lists_.erase(best);
     bytes_ -= list.capacity() * sizeof(KursPunkt);
     return list;
   }
 
-  void Give(std::vector<KursPunkt>&& list) {
+  void Give(KursPunkte&& list) {
     const std::size_t bytes = list.capacity() * sizeof(KursPunkt);
     if (bytes == 0 || bytes > kMaxBytes) return;
     list.clear();
@@ -268,7 +268,7 @@ class SparePoints {
   }
 
   void Drop() {
-    std::vector<std::vector<KursPunkt>> dropped;
+    std::vector<KursPunkte> dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(lists_);
     bytes_ = 0;
@@ -284,14 +284,48 @@ class SparePoints {
   static constexpr std::size_t kMaxLists = 2 * kMaxChartSecurities;
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   std::mutex mutex_;
-  std::vector<std::vector<KursPunkt>> lists_;
+  std::vector<KursPunkte> lists_;
   std::size_t bytes_ = 0;
 };
 
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+std::uintptr_t RoundUp(std::uintptr_t n, std::uintptr_t unit) { return (n + unit - 1) / unit * unit; }
+
 }  // namespace
 
+void* AllocateLargePointList(std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Whole huge pages, starting on a huge-page boundary: the system maps a huge page only where
+  // the whole of it belongs to one mapping. One more is reserved to find the boundary in.
+  const std::size_t length = RoundUp(bytes, kHugePageBytes);
+  if (length < bytes || length + kHugePageBytes < length) throw std::bad_alloc();
+  void* raw = mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = RoundUp(begin, kHugePageBytes);
+  if (aligned > begin) munmap(raw, aligned - begin);
+  const std::uintptr_t tail = begin + length + kHugePageBytes - (aligned + length);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+  // Only a help: without huge pages (switched off, or a kernel without them) the memory is
+  // mapped 4 KB at a time as usual, and only as far as it is written.
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void FreeLargePointList(void* memory, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  munmap(memory, RoundUp(bytes, kHugePageBytes));
+#else
+  ::operator delete(memory, bytes);
+#endif
+}
+
 ChartSeries::~ChartSeries() {
-  for (std::vector<KursPunkt>& list : Reihen) SparePoints::Instance().Give(std::move(list));
+  for (KursPunkte& list : Reihen) SparePoints::Instance().Give(std::move(list));
 }
 
 void DropSpareChartMemory() { SparePoints::Instance().Drop(); }
@@ -424,7 +458,7 @@ void PrefaultForWriting(void* data, std::size_t bytes) {
 
 // Makes room for `needed` points: in `points` when it is large enough, else in a spare list, else
 // in fresh memory.
-void ReservePoints(std::vector<KursPunkt>& points, std::size_t needed) {
+void ReservePoints(KursPunkte& points, std::size_t needed) {
   points.clear();
   if (points.capacity() >= needed) return;
   SparePoints::Instance().Give(std::move(points));
@@ -440,7 +474,7 @@ void ReservePoints(std::vector<KursPunkt>& points, std::size_t needed) {
 // has none. Each point goes to `statistics` as it is made (a value of its own, so that its sums
 // can stay in registers), which is returned.
 template <class Records, class Statistics>
-Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, std::vector<KursPunkt>& points,
+Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, KursPunkte& points,
                       Statistics statistics) {
   points.clear();
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
@@ -563,15 +597,15 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, st
 
 }  // namespace
 
-std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
                                         const Datum& end) {
-  std::vector<KursPunkt> points;
+  KursPunkte points;
   BuildDailySeries(records, start, end, points);
   return points;
 }
 
 void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
-                      std::vector<KursPunkt>& points) {
+                      KursPunkte& points) {
   RecordList list(records);
   BuildDaily(list, start, end, points, NoStatistics{});
 }
@@ -631,7 +665,7 @@ ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised
 void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& s) {
   // The point lists of the previous build keep their memory: a long series is hundreds of
   // kilobytes, and fresh memory costs more to touch than the points cost to compute.
-  std::array<std::vector<KursPunkt>, kMaxChartSecurities> reuse;
+  std::array<KursPunkte, kMaxChartSecurities> reuse;
   for (std::size_t i = 0; i < reuse.size(); ++i) reuse[i] = std::move(s.Reihen[i]);
   const ChartPeriod period = EffectivePeriod(home, normalised);
   s = PrepareSeries(normalised, period);
