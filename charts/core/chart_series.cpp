@@ -40,11 +40,18 @@ struct WindowSum {
 // afresh, so rounding cannot drift.
 class AverageRing {
  public:
+  static constexpr int kSlots = 200;
+  using Slots = std::array<double, kSlots>;
+
   struct Averages {
     double s30 = kKeinWert;
     double s90 = kKeinWert;
     double s200 = kKeinWert;
   };
+
+  // The values live in `slots`, apart from the ring: the ring itself is never addressed, so its
+  // sums can stay in registers while the build loop writes points.
+  explicit AverageRing(Slots& slots) : slots_(slots) {}
 
   [[gnu::always_inline]] Averages Push(double value) {
     const int i = next_;
@@ -59,32 +66,43 @@ class AverageRing {
     next_ = i + 1;
     if (next_ == kSlots) {
       next_ = 0;
-      Resum(i);
+      const Sums sums = Resum(slots_, i, stored_);
+      sum30_ = sums.s30;
+      sum90_ = sums.s90;
+      sum200_ = sums.s200;
     }
+    // Two of the three divisions in one instruction; each lane is an ordinary division.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair q = Pair{sum30_.Value(), sum90_.Value()} / Pair{30.0, 90.0};
     Averages a;
-    if (stored_ >= 30) a.s30 = sum30_.Value() / 30.0;
-    if (stored_ >= 90) a.s90 = sum90_.Value() / 90.0;
+    if (stored_ >= 30) a.s30 = q[0];
+    if (stored_ >= 90) a.s90 = q[1];
     if (stored_ >= kSlots) a.s200 = sum200_.Value() / 200.0;
     return a;
   }
 
  private:
-  static constexpr int kSlots = 200;
+  struct Sums {
+    WindowSum s30, s90, s200;
+  };
   double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
   // The 90- and 200-day sums extend the 30-day sum, newest value first. Once in 200 values:
   // kept out of line, so that Push stays small enough to be inlined into the build loop.
-  [[gnu::noinline]] void Resum(int newest) {
+  [[gnu::noinline]] static Sums Resum(const Slots& slots, int newest, int stored) {
+    auto at = [&](int slot) { return slots[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; };
+    Sums sums;
     WindowSum sum;
-    for (int back = 0; back < stored_; ++back) {
-      sum.Add(At(newest - back));
-      if (back == 29) sum30_ = sum;
-      if (back == 89) sum90_ = sum;
+    for (int back = 0; back < stored; ++back) {
+      sum.Add(at(newest - back));
+      if (back == 29) sums.s30 = sum;
+      if (back == 89) sums.s90 = sum;
     }
-    if (stored_ < 30) sum30_ = sum;
-    if (stored_ < 90) sum90_ = sum;
-    sum200_ = sum;
+    if (stored < 30) sums.s30 = sum;
+    if (stored < 90) sums.s90 = sum;
+    sums.s200 = sum;
+    return sums;
   }
-  std::array<double, kSlots> slots_{};
+  Slots& slots_;
   int next_ = 0;
   int stored_ = 0;
   WindowSum sum30_;
@@ -395,7 +413,8 @@ class RecordList {
 
 // Records straight from a price file, a block of 48 KB at a time: a series needs each record
 // once, in order, and a block on the stack needs no fresh memory, where the whole file decoded
-// into a list would map hundreds of kilobytes per security anew.
+// into a list would map hundreds of kilobytes per security anew. A block is decoded as a whole,
+// so that taking the next record is only an index.
 class PriceFileRecords {
  public:
   PriceFileRecords(const DataHome& home, int nummer)
@@ -404,28 +423,26 @@ class PriceFileRecords {
     if (size % KursRecord::kSize != 0)
       throw IoError(kReadError, path_.string(), "read", "size is not a whole number of records");
     count_ = size / KursRecord::kSize;
-    Load();
+    if (count_ > 0) LoadBlock();
   }
   bool Done() const { return index_ >= count_; }
-  const KursRecord& Current() const { return current_; }
+  const KursRecord& Current() const { return decoded_[static_cast<std::size_t>(index_ - block_start_)]; }
   bool IsLast() const { return index_ + 1 == count_; }
   void Advance() {
     ++index_;
-    Load();
+    if (index_ >= block_end_ && index_ < count_) LoadBlock();
   }
 
  private:
   static constexpr std::size_t kBlockRecords = 4096;
 
-  void Load() {
-    if (index_ >= count_) return;
-    if (index_ >= block_start_ + block_count_) {
-      block_start_ = index_;
-      block_count_ = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
-      file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), block_count_ * KursRecord::kSize);
-    }
+  [[gnu::noinline]] void LoadBlock() {
+    block_start_ = index_;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
+    block_end_ = block_start_ + n;
+    file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), n * KursRecord::kSize);
     try {
-      current_ = DecodeKursRecord(block_.data() + (index_ - block_start_) * KursRecord::kSize);
+      for (std::size_t i = 0; i < n; ++i) decoded_[i] = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
     } catch (const RecordDecodeError& e) {
       throw IoError(kReadError, path_.string(), "read", e.what());
     }
@@ -436,9 +453,9 @@ class PriceFileRecords {
   std::uint64_t count_ = 0;
   std::uint64_t index_ = 0;
   std::uint64_t block_start_ = 0;
-  std::size_t block_count_ = 0;
+  std::uint64_t block_end_ = 0;
   std::array<std::uint8_t, kBlockRecords * KursRecord::kSize> block_;
-  KursRecord current_;
+  std::array<KursRecord, kBlockRecords> decoded_;
 };
 
 // Fresh memory is mapped page by page as it is first written, one trap into the kernel per page;
@@ -471,17 +488,20 @@ void ReservePoints(KursPunkte& points, std::size_t needed) {
 // The daily series over start..end from `records`: the pre-start phase that fills the average
 // ring from up to 199 days before the start, the main phase with interpolation (including the one
 // record after the end when it is not the last record), and missing values where the security
-// has none. Each point goes to `statistics` as it is made (a value of its own, so that its sums
-// can stay in registers), which is returned.
+// has none. Each point goes to the statistics as it is made, which are returned.
 template <class Records, class Statistics>
 Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, KursPunkte& points,
-                      Statistics statistics) {
+                      const Statistics& initial) {
   points.clear();
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
-  if (last < 0) return statistics;
+  if (last < 0) return initial;
+  // A local of its own that is copied out at the end: the object returned lives in the caller's
+  // memory, where every point written could alias its sums; this one can stay in registers.
+  Statistics statistics = initial;
   ReservePoints(points, static_cast<std::size_t>(last) + 1);
 
-  AverageRing ring;
+  AverageRing::Slots slots{};
+  AverageRing ring(slots);
   Offsets offsets(start);
   double previous = kKeinWert;  // P: the price of the previous record
   Datum next_date = start;
@@ -592,7 +612,8 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, Ku
     KursPunkt p;
     add_point(p);
   }
-  return statistics;
+  Statistics result = statistics;
+  return result;
 }
 
 }  // namespace
