@@ -442,7 +442,15 @@ class PriceFileRecords {
     block_end_ = block_start_ + n;
     file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), n * KursRecord::kSize);
     try {
-      for (std::size_t i = 0; i < n; ++i) decoded_[i] = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
+      for (std::size_t i = 0; i < n; ++i) {
+        // Field by field: a copy of the whole record goes through the stack in pieces of
+        // different sizes, which the processor cannot forward, and costs more than decoding.
+        const KursRecord r = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
+        decoded_[i].Kurs = r.Kurs;
+        decoded_[i].Datum.Tag = r.Datum.Tag;
+        decoded_[i].Datum.Monat = r.Datum.Monat;
+        decoded_[i].Datum.Jahr = r.Datum.Jahr;
+      }
     } catch (const RecordDecodeError& e) {
       throw IoError(kReadError, path_.string(), "read", e.what());
     }

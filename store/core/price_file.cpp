@@ -67,10 +67,6 @@ void EncodeKursRecord(const KursRecord& r, std::uint8_t* out) {
 
 void PrintTo(const KursRecord& r, std::ostream* os) { *os << r.Kurs << " @ " << FormatDatum(r.Datum); }
 
-// The hot path of every chart and valuation, so the fields are read straight from their fixed
-// offsets rather than through a ByteReader: a record always has its 12 bytes.
-KursRecord DecodeKursRecord(const std::uint8_t* in) { return {DecodeReal6(in), DateAt(in)}; }
-
 std::string PriceFileName(int nummer) { return files::PriceFile(nummer); }
 
 void CreatePriceFile(const DataHome& home, int nummer) { WriteDataFile(home, PriceFileName(nummer), {}); }
