@@ -517,9 +517,20 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, Ku
   std::int32_t day = 0;
   // The lambdas are used at several places of the loop; inlined, the sums stay in registers.
   auto add_point = [&](KursPunkt & p) __attribute__((always_inline)) {
-    p.Datum = next_date;
+    p.Datum.Tag = next_date.Tag;
+    p.Datum.Monat = next_date.Monat;
+    p.Datum.Jahr = next_date.Jahr;
     statistics.Add(p);
-    points.push_back(p);
+    // Field by field into the list, for the reason given at PriceFileRecords::LoadBlock.
+    KursPunkt& out = points.emplace_back();
+    out.Kurs = p.Kurs;
+    out.Interpoliert = p.Interpoliert;
+    out.Datum.Tag = p.Datum.Tag;
+    out.Datum.Monat = p.Datum.Monat;
+    out.Datum.Jahr = p.Datum.Jahr;
+    out.Schnitt30 = p.Schnitt30;
+    out.Schnitt90 = p.Schnitt90;
+    out.Schnitt200 = p.Schnitt200;
     ++day;
     // Most days only count up; the calendar is asked only near a month's end.
     if (next_date.Tag >= 1 && next_date.Tag < 28)
