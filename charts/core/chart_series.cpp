@@ -7,7 +7,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "store/core/byte_codec.h"
 #include "store/core/file_system.h"
 #include "store/core/io_error.h"
 
@@ -318,7 +317,8 @@ void* AllocateLargePointList(std::size_t bytes) {
   // the whole of it belongs to one mapping. One more is reserved to find the boundary in.
   const std::size_t length = RoundUp(bytes, kHugePageBytes);
   if (length < bytes || length + kHugePageBytes < length) throw std::bad_alloc();
-  void* raw = mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw =
+      mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto begin = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = RoundUp(begin, kHugePageBytes);
@@ -441,18 +441,14 @@ class PriceFileRecords {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
     block_end_ = block_start_ + n;
     file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), n * KursRecord::kSize);
-    try {
-      for (std::size_t i = 0; i < n; ++i) {
-        // Field by field: a copy of the whole record goes through the stack in pieces of
-        // different sizes, which the processor cannot forward, and costs more than decoding.
-        const KursRecord r = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
-        decoded_[i].Kurs = r.Kurs;
-        decoded_[i].Datum.Tag = r.Datum.Tag;
-        decoded_[i].Datum.Monat = r.Datum.Monat;
-        decoded_[i].Datum.Jahr = r.Datum.Jahr;
-      }
-    } catch (const RecordDecodeError& e) {
-      throw IoError(kReadError, path_.string(), "read", e.what());
+    for (std::size_t i = 0; i < n; ++i) {
+      // Field by field: a copy of the whole record goes through the stack in pieces of different
+      // sizes, which the processor cannot forward, and costs more than decoding.
+      const KursRecord r = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
+      decoded_[i].Kurs = r.Kurs;
+      decoded_[i].Datum.Tag = r.Datum.Tag;
+      decoded_[i].Datum.Monat = r.Datum.Monat;
+      decoded_[i].Datum.Jahr = r.Datum.Jahr;
     }
   }
 
@@ -637,8 +633,7 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, Ku
 
 }  // namespace
 
-KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
-                                        const Datum& end) {
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
   KursPunkte points;
   BuildDailySeries(records, start, end, points);
   return points;
