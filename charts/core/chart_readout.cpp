@@ -8,7 +8,7 @@
 
 namespace tresolin {
 
-std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& cursordatum) {
+std::size_t CursorPointIndex(std::span<const KursPunkt> series, const Datum& cursordatum) {
   if (series.empty()) return 0;
   // One point per calendar day: the index is the distance from the first day.
   const std::int32_t days = DaysBetween(series.front().Datum, cursordatum);
@@ -21,7 +21,7 @@ std::string LegendValueText(double value, std::uint8_t darstellung) {
   return FormatFixed(value, 8, 2) + (darstellung != 0 ? "%" : "");
 }
 
-std::string CursorValueText(const std::vector<KursPunkt>& series, const Datum& cursordatum,
+std::string CursorValueText(std::span<const KursPunkt> series, const Datum& cursordatum,
                             std::uint8_t darstellung) {
   if (series.empty()) return std::string(kNoCursorValueText);
   const KursPunkt& p = series[CursorPointIndex(series, cursordatum)];

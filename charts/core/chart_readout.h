@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "charts/core/chart_series.h"
 
@@ -14,7 +14,7 @@ namespace tresolin {
 
 // The point the cursor day reads: the first point whose date is not before the cursor day, or
 // the last point when there is none. Returns the number of points for an empty series.
-std::size_t CursorPointIndex(const std::vector<KursPunkt>& series, const Datum& cursordatum);
+std::size_t CursorPointIndex(std::span<const KursPunkt> series, const Datum& cursordatum);
 
 inline constexpr std::string_view kNoCursorValueText = "-------------";
 
@@ -22,7 +22,7 @@ inline constexpr std::string_view kNoCursorValueText = "-------------";
 // "%" in the percent modes.
 std::string LegendValueText(double value, std::uint8_t darstellung);
 // The cursor value: "*" before the text of an interpolated day, "-------------" without a value.
-std::string CursorValueText(const std::vector<KursPunkt>& series, const Datum& cursordatum,
+std::string CursorValueText(std::span<const KursPunkt> series, const Datum& cursordatum,
                             std::uint8_t darstellung);
 // Min, Max or Schnitt of a security; "-------------" when the security has no value in the period.
 std::string StatistikText(const SeriesStatistik& st, double value, std::uint8_t darstellung);

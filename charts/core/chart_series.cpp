@@ -7,7 +7,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "store/core/byte_codec.h"
 #include "store/core/file_system.h"
 #include "store/core/io_error.h"
 
@@ -40,11 +39,18 @@ struct WindowSum {
 // afresh, so rounding cannot drift.
 class AverageRing {
  public:
+  static constexpr int kSlots = 200;
+  using Slots = std::array<double, kSlots>;
+
   struct Averages {
     double s30 = kKeinWert;
     double s90 = kKeinWert;
     double s200 = kKeinWert;
   };
+
+  // The values live in `slots`, apart from the ring: the ring itself is never addressed, so its
+  // sums can stay in registers while the build loop writes points.
+  explicit AverageRing(Slots& slots) : slots_(slots) {}
 
   [[gnu::always_inline]] Averages Push(double value) {
     const int i = next_;
@@ -59,32 +65,43 @@ class AverageRing {
     next_ = i + 1;
     if (next_ == kSlots) {
       next_ = 0;
-      Resum(i);
+      const Sums sums = Resum(slots_, i, stored_);
+      sum30_ = sums.s30;
+      sum90_ = sums.s90;
+      sum200_ = sums.s200;
     }
+    // Two of the three divisions in one instruction; each lane is an ordinary division.
+    using Pair = double __attribute__((vector_size(16)));
+    const Pair q = Pair{sum30_.Value(), sum90_.Value()} / Pair{30.0, 90.0};
     Averages a;
-    if (stored_ >= 30) a.s30 = sum30_.Value() / 30.0;
-    if (stored_ >= 90) a.s90 = sum90_.Value() / 90.0;
+    if (stored_ >= 30) a.s30 = q[0];
+    if (stored_ >= 90) a.s90 = q[1];
     if (stored_ >= kSlots) a.s200 = sum200_.Value() / 200.0;
     return a;
   }
 
  private:
-  static constexpr int kSlots = 200;
+  struct Sums {
+    WindowSum s30, s90, s200;
+  };
   double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
   // The 90- and 200-day sums extend the 30-day sum, newest value first. Once in 200 values:
   // kept out of line, so that Push stays small enough to be inlined into the build loop.
-  [[gnu::noinline]] void Resum(int newest) {
+  [[gnu::noinline]] static Sums Resum(const Slots& slots, int newest, int stored) {
+    auto at = [&](int slot) { return slots[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; };
+    Sums sums;
     WindowSum sum;
-    for (int back = 0; back < stored_; ++back) {
-      sum.Add(At(newest - back));
-      if (back == 29) sum30_ = sum;
-      if (back == 89) sum90_ = sum;
+    for (int back = 0; back < stored; ++back) {
+      sum.Add(at(newest - back));
+      if (back == 29) sums.s30 = sum;
+      if (back == 89) sums.s90 = sum;
     }
-    if (stored_ < 30) sum30_ = sum;
-    if (stored_ < 90) sum90_ = sum;
-    sum200_ = sum;
+    if (stored < 30) sums.s30 = sum;
+    if (stored < 90) sums.s90 = sum;
+    sums.s200 = sum;
+    return sums;
   }
-  std::array<double, kSlots> slots_{};
+  Slots& slots_;
   int next_ = 0;
   int stored_ = 0;
   WindowSum sum30_;
@@ -180,9 +197,9 @@ struct NoStatistics {
 // Percent of the first security, day by day. A day where the first security has no value (or a
 // value of 0, which only a damaged file can give) leaves the others without a value.
 void RelativeToFirst(ChartSeries& s, int count) {
-  const std::vector<KursPunkt>& f = s.Reihen[0];
+  const KursPunkte& f = s.Reihen[0];
   for (int h = 1; h < count; ++h) {
-    std::vector<KursPunkt>& series = s.Reihen[static_cast<std::size_t>(h)];
+    KursPunkte& series = s.Reihen[static_cast<std::size_t>(h)];
     Range range;
     double sum = 0.0;
     std::uint32_t n = 0;
@@ -237,19 +254,19 @@ class SparePoints {
   }
 
   // A list with room for at least `points`, or an empty one when none is kept.
-  std::vector<KursPunkt> Take(std::size_t points) {
+  KursPunkte Take(std::size_t points) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto best = lists_.end();
     for (auto it = lists_.begin(); it != lists_.end(); ++it)
       if (it->capacity() >= points && (best == lists_.end() || it->capacity() < best->capacity())) best = it;
     if (best == lists_.end()) return {};
-    std::vector<KursPunkt> list = std::move(*best);
+    KursPunkte list = std::move(*best);
     lists_.erase(best);
     bytes_ -= list.capacity() * sizeof(KursPunkt);
     return list;
   }
 
-  void Give(std::vector<KursPunkt>&& list) {
+  void Give(KursPunkte&& list) {
     const std::size_t bytes = list.capacity() * sizeof(KursPunkt);
     if (bytes == 0 || bytes > kMaxBytes) return;
     list.clear();
@@ -268,7 +285,7 @@ class SparePoints {
   }
 
   void Drop() {
-    std::vector<std::vector<KursPunkt>> dropped;
+    std::vector<KursPunkte> dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(lists_);
     bytes_ = 0;
@@ -284,14 +301,49 @@ class SparePoints {
   static constexpr std::size_t kMaxLists = 2 * kMaxChartSecurities;
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   std::mutex mutex_;
-  std::vector<std::vector<KursPunkt>> lists_;
+  std::vector<KursPunkte> lists_;
   std::size_t bytes_ = 0;
 };
 
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+std::uintptr_t RoundUp(std::uintptr_t n, std::uintptr_t unit) { return (n + unit - 1) / unit * unit; }
+
 }  // namespace
 
+void* AllocateLargePointList(std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Whole huge pages, starting on a huge-page boundary: the system maps a huge page only where
+  // the whole of it belongs to one mapping. One more is reserved to find the boundary in.
+  const std::size_t length = RoundUp(bytes, kHugePageBytes);
+  if (length < bytes || length + kHugePageBytes < length) throw std::bad_alloc();
+  void* raw =
+      mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = RoundUp(begin, kHugePageBytes);
+  if (aligned > begin) munmap(raw, aligned - begin);
+  const std::uintptr_t tail = begin + length + kHugePageBytes - (aligned + length);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+  // Only a help: without huge pages (switched off, or a kernel without them) the memory is
+  // mapped 4 KB at a time as usual, and only as far as it is written.
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+void FreeLargePointList(void* memory, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  munmap(memory, RoundUp(bytes, kHugePageBytes));
+#else
+  ::operator delete(memory, bytes);
+#endif
+}
+
 ChartSeries::~ChartSeries() {
-  for (std::vector<KursPunkt>& list : Reihen) SparePoints::Instance().Give(std::move(list));
+  for (KursPunkte& list : Reihen) SparePoints::Instance().Give(std::move(list));
 }
 
 void DropSpareChartMemory() { SparePoints::Instance().Drop(); }
@@ -361,7 +413,8 @@ class RecordList {
 
 // Records straight from a price file, a block of 48 KB at a time: a series needs each record
 // once, in order, and a block on the stack needs no fresh memory, where the whole file decoded
-// into a list would map hundreds of kilobytes per security anew.
+// into a list would map hundreds of kilobytes per security anew. A block is decoded as a whole,
+// so that taking the next record is only an index.
 class PriceFileRecords {
  public:
   PriceFileRecords(const DataHome& home, int nummer)
@@ -370,30 +423,32 @@ class PriceFileRecords {
     if (size % KursRecord::kSize != 0)
       throw IoError(kReadError, path_.string(), "read", "size is not a whole number of records");
     count_ = size / KursRecord::kSize;
-    Load();
+    if (count_ > 0) LoadBlock();
   }
   bool Done() const { return index_ >= count_; }
-  const KursRecord& Current() const { return current_; }
+  const KursRecord& Current() const { return decoded_[static_cast<std::size_t>(index_ - block_start_)]; }
   bool IsLast() const { return index_ + 1 == count_; }
   void Advance() {
     ++index_;
-    Load();
+    if (index_ >= block_end_ && index_ < count_) LoadBlock();
   }
 
  private:
   static constexpr std::size_t kBlockRecords = 4096;
 
-  void Load() {
-    if (index_ >= count_) return;
-    if (index_ >= block_start_ + block_count_) {
-      block_start_ = index_;
-      block_count_ = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
-      file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), block_count_ * KursRecord::kSize);
-    }
-    try {
-      current_ = DecodeKursRecord(block_.data() + (index_ - block_start_) * KursRecord::kSize);
-    } catch (const RecordDecodeError& e) {
-      throw IoError(kReadError, path_.string(), "read", e.what());
+  [[gnu::noinline]] void LoadBlock() {
+    block_start_ = index_;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
+    block_end_ = block_start_ + n;
+    file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), n * KursRecord::kSize);
+    for (std::size_t i = 0; i < n; ++i) {
+      // Field by field: a copy of the whole record goes through the stack in pieces of different
+      // sizes, which the processor cannot forward, and costs more than decoding.
+      const KursRecord r = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
+      decoded_[i].Kurs = r.Kurs;
+      decoded_[i].Datum.Tag = r.Datum.Tag;
+      decoded_[i].Datum.Monat = r.Datum.Monat;
+      decoded_[i].Datum.Jahr = r.Datum.Jahr;
     }
   }
 
@@ -402,9 +457,9 @@ class PriceFileRecords {
   std::uint64_t count_ = 0;
   std::uint64_t index_ = 0;
   std::uint64_t block_start_ = 0;
-  std::size_t block_count_ = 0;
+  std::uint64_t block_end_ = 0;
   std::array<std::uint8_t, kBlockRecords * KursRecord::kSize> block_;
-  KursRecord current_;
+  std::array<KursRecord, kBlockRecords> decoded_;
 };
 
 // Fresh memory is mapped page by page as it is first written, one trap into the kernel per page;
@@ -424,7 +479,7 @@ void PrefaultForWriting(void* data, std::size_t bytes) {
 
 // Makes room for `needed` points: in `points` when it is large enough, else in a spare list, else
 // in fresh memory.
-void ReservePoints(std::vector<KursPunkt>& points, std::size_t needed) {
+void ReservePoints(KursPunkte& points, std::size_t needed) {
   points.clear();
   if (points.capacity() >= needed) return;
   SparePoints::Instance().Give(std::move(points));
@@ -437,17 +492,20 @@ void ReservePoints(std::vector<KursPunkt>& points, std::size_t needed) {
 // The daily series over start..end from `records`: the pre-start phase that fills the average
 // ring from up to 199 days before the start, the main phase with interpolation (including the one
 // record after the end when it is not the last record), and missing values where the security
-// has none. Each point goes to `statistics` as it is made (a value of its own, so that its sums
-// can stay in registers), which is returned.
+// has none. Each point goes to the statistics as it is made, which are returned.
 template <class Records, class Statistics>
-Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, std::vector<KursPunkt>& points,
-                      Statistics statistics) {
+Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, KursPunkte& points,
+                      const Statistics& initial) {
   points.clear();
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
-  if (last < 0) return statistics;
+  if (last < 0) return initial;
+  // A local of its own that is copied out at the end: the object returned lives in the caller's
+  // memory, where every point written could alias its sums; this one can stay in registers.
+  Statistics statistics = initial;
   ReservePoints(points, static_cast<std::size_t>(last) + 1);
 
-  AverageRing ring;
+  AverageRing::Slots slots{};
+  AverageRing ring(slots);
   Offsets offsets(start);
   double previous = kKeinWert;  // P: the price of the previous record
   Datum next_date = start;
@@ -455,9 +513,20 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, st
   std::int32_t day = 0;
   // The lambdas are used at several places of the loop; inlined, the sums stay in registers.
   auto add_point = [&](KursPunkt & p) __attribute__((always_inline)) {
-    p.Datum = next_date;
+    p.Datum.Tag = next_date.Tag;
+    p.Datum.Monat = next_date.Monat;
+    p.Datum.Jahr = next_date.Jahr;
     statistics.Add(p);
-    points.push_back(p);
+    // Field by field into the list, for the reason given at PriceFileRecords::LoadBlock.
+    KursPunkt& out = points.emplace_back();
+    out.Kurs = p.Kurs;
+    out.Interpoliert = p.Interpoliert;
+    out.Datum.Tag = p.Datum.Tag;
+    out.Datum.Monat = p.Datum.Monat;
+    out.Datum.Jahr = p.Datum.Jahr;
+    out.Schnitt30 = p.Schnitt30;
+    out.Schnitt90 = p.Schnitt90;
+    out.Schnitt200 = p.Schnitt200;
     ++day;
     // Most days only count up; the calendar is asked only near a month's end.
     if (next_date.Tag >= 1 && next_date.Tag < 28)
@@ -558,20 +627,20 @@ Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, st
     KursPunkt p;
     add_point(p);
   }
-  return statistics;
+  Statistics result = statistics;
+  return result;
 }
 
 }  // namespace
 
-std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
-                                        const Datum& end) {
-  std::vector<KursPunkt> points;
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
+  KursPunkte points;
   BuildDailySeries(records, start, end, points);
   return points;
 }
 
 void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
-                      std::vector<KursPunkt>& points) {
+                      KursPunkte& points) {
   RecordList list(records);
   BuildDaily(list, start, end, points, NoStatistics{});
 }
@@ -631,7 +700,7 @@ ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised
 void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& s) {
   // The point lists of the previous build keep their memory: a long series is hundreds of
   // kilobytes, and fresh memory costs more to touch than the points cost to compute.
-  std::array<std::vector<KursPunkt>, kMaxChartSecurities> reuse;
+  std::array<KursPunkte, kMaxChartSecurities> reuse;
   for (std::size_t i = 0; i < reuse.size(); ++i) reuse[i] = std::move(s.Reihen[i]);
   const ChartPeriod period = EffectivePeriod(home, normalised);
   s = PrepareSeries(normalised, period);

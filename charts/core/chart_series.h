@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -31,6 +34,36 @@ struct KursPunkt {
   double Schnitt90 = kKeinWert;
   double Schnitt200 = kKeinWert;
 };
+
+// Memory of long point lists. A series of decades is hundreds of kilobytes, and mapping fresh
+// memory 4 KB at a time costs more than computing the points; such lists get whole 2 MB pages
+// where the system offers them. Shorter lists come from the heap.
+inline constexpr std::size_t kLargePointListBytes = std::size_t{256} << 10;
+void* AllocateLargePointList(std::size_t bytes);  // throws std::bad_alloc
+void FreeLargePointList(void* memory, std::size_t bytes) noexcept;
+
+template <class T>
+struct PointListAllocator {
+  using value_type = T;
+  PointListAllocator() = default;
+  template <class U>
+  PointListAllocator(const PointListAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) >= kLargePointListBytes) return static_cast<T*>(AllocateLargePointList(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= kLargePointListBytes)
+      FreeLargePointList(p, n * sizeof(T));
+    else
+      std::allocator<T>().deallocate(p, n);
+  }
+  friend bool operator==(const PointListAllocator&, const PointListAllocator&) = default;
+};
+
+// The points of one security, one per day of the chart's period.
+using KursPunkte = std::vector<KursPunkt, PointListAllocator<KursPunkt>>;
 
 // Min/Max/Schnitt of one security. Anzahl counts the values that entered them; with Anzahl 0 the
 // security has no value in the period, its statistics are undefined (Min 1 000 000, Max
@@ -62,7 +95,7 @@ struct ChartSeries {
   bool PeriodeGekuerzt = false;  // the start was moved to keep the period within kMaxPeriodDays
   // Point k of a series is the day EffStart + k; only the first AnzahlPapiere slots are filled.
   // An unbuildable period gives series without points.
-  std::array<std::vector<KursPunkt>, kMaxChartSecurities> Reihen;
+  std::array<KursPunkte, kMaxChartSecurities> Reihen;
   std::array<SeriesStatistik, kMaxChartSecurities> Statistik;
   // The value range of a shared axis; 1 000 000 / -1 000 000 (undefined) when no security that
   // counts for the mode has a value.
@@ -91,11 +124,10 @@ std::size_t SpareChartMemoryBytes();
 // pre-start phase that fills the average ring from up to 199 days before the start, the main
 // phase with interpolation (including the one record after the end when it is not the file's
 // last), and missing values where the security has none. Values are not yet transformed.
-std::vector<KursPunkt> BuildDailySeries(std::span<const KursRecord> records, const Datum& start,
-                                        const Datum& end);
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end);
 // The same into `points`, whose memory is reused.
 void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
-                      std::vector<KursPunkt>& points);
+                      KursPunkte& points);
 
 // Builds everything from the price files for a normalised definition.
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised);

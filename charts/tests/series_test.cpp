@@ -45,7 +45,7 @@ GrafikDefinition Def(std::initializer_list<int> nummern, Datum start = OpenStart
   return d;
 }
 
-const KursPunkt& At(const std::vector<KursPunkt>& s, const Datum& start, const Datum& day) {
+const KursPunkt& At(const KursPunkte& s, const Datum& start, const Datum& day) {
   return s.at(static_cast<std::size_t>(DaysBetween(start, day)));
 }
 

@@ -194,7 +194,7 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   auto x_of = [&](std::size_t k) { return Nearest(l.plot_left + static_cast<double>(k) * l.pro_tag); };
   for (int i = d.Darstellung == 2 ? 1 : 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    const std::vector<KursPunkt>& pts = s.Reihen[slot];
+    const KursPunkte& pts = s.Reihen[slot];
     const ValueRange r = CurveRange(s, d, i);
     if (pts.empty() || s.Statistik[slot].Anzahl == 0 || !r.usable) continue;
     const YScale y_of(l, r);

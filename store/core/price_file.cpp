@@ -67,14 +67,6 @@ void EncodeKursRecord(const KursRecord& r, std::uint8_t* out) {
 
 void PrintTo(const KursRecord& r, std::ostream* os) { *os << r.Kurs << " @ " << FormatDatum(r.Datum); }
 
-KursRecord DecodeKursRecord(const std::uint8_t* in) {
-  ByteReader rd(in, kRec);
-  KursRecord r;
-  r.Kurs = rd.Real6();
-  r.Datum = rd.Date();
-  return r;
-}
-
 std::string PriceFileName(int nummer) { return files::PriceFile(nummer); }
 
 void CreatePriceFile(const DataHome& home, int nummer) { WriteDataFile(home, PriceFileName(nummer), {}); }

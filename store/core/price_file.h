@@ -12,6 +12,7 @@
 
 #include "store/core/data_home.h"
 #include "store/core/datum.h"
+#include "store/core/real6.h"
 
 namespace tresolin {
 
@@ -25,7 +26,12 @@ struct KursRecord {
 
 void EncodeKursRecord(const KursRecord& r, std::uint8_t* out);
 void PrintTo(const KursRecord& r, std::ostream* os);  // GoogleTest shows 12.5 @ 24.03.1994
-KursRecord DecodeKursRecord(const std::uint8_t* in);
+// The hot path of every chart and valuation: the fields are read straight from their fixed
+// offsets (a record always has its 12 bytes), inline in the loops that read records.
+inline KursRecord DecodeKursRecord(const std::uint8_t* in) {
+  auto word = [in](int at) { return static_cast<std::int16_t>(in[at] | (in[at + 1] << 8)); };
+  return {DecodeReal6(in), {word(6), word(8), word(10)}};
+}
 
 // One price handed to the batch writer: Kurs > 0 stores, exactly -1.0 deletes the price of that
 // date, anything else does nothing.

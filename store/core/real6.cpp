@@ -7,8 +7,8 @@
 namespace tresolin {
 
 namespace {
-constexpr int kBias = 129;
-constexpr int kFractionBits = 39;
+constexpr int kBias = real6_detail::kBias;
+constexpr int kFractionBits = real6_detail::kFractionBits;
 constexpr std::uint64_t kFractionLimit = std::uint64_t{1} << kFractionBits;
 
 // Splits |value| into exponent byte and 39-bit fraction, rounding to nearest (ties to even).
@@ -69,18 +69,6 @@ Real6Bytes EncodeReal6(double value) {
   Real6Bytes b{};
   EncodeReal6(value, b.data());
   return b;
-}
-
-double DecodeReal6(const std::uint8_t* b) {
-  if (b[0] == 0) return 0.0;
-  std::uint64_t f = 0;
-  for (int i = 1; i <= 5; ++i) f |= static_cast<std::uint64_t>(b[i]) << (8 * (i - 1));
-  f &= kFractionLimit - 1;
-  // Every six-byte real is a normal double: the exponent moves from bias 129 to bias 1023 and
-  // the fraction from 39 to 52 bits. Decoding is the hot path of every chart and valuation.
-  const std::uint64_t sign = (b[5] & 0x80) != 0 ? std::uint64_t{1} << 63 : 0;
-  const std::uint64_t exponent = static_cast<std::uint64_t>(b[0] - kBias + 1023) << 52;
-  return std::bit_cast<double>(sign | exponent | (f << (52 - kFractionBits)));
 }
 
 double RoundToReal6(double value) { return DecodeReal6(EncodeReal6(value)); }

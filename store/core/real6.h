@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 
@@ -21,7 +22,24 @@ inline constexpr double kEmptyReal = -1.0;  // marks an empty value / a price to
 
 Real6Bytes EncodeReal6(double value);
 void EncodeReal6(double value, std::uint8_t* out);
-double DecodeReal6(const std::uint8_t* bytes);
+namespace real6_detail {
+inline constexpr int kBias = 129;
+inline constexpr int kFractionBits = 39;
+}  // namespace real6_detail
+
+// Every six-byte real is a normal double: the exponent moves from bias 129 to bias 1023 and the
+// fraction from 39 to 52 bits. Decoding is the hot path of every chart and valuation, so it is
+// inline in the loops that read records.
+inline double DecodeReal6(const std::uint8_t* b) {
+  using namespace real6_detail;
+  if (b[0] == 0) return 0.0;
+  std::uint64_t f = 0;
+  for (int i = 1; i <= 5; ++i) f |= static_cast<std::uint64_t>(b[i]) << (8 * (i - 1));
+  f &= (std::uint64_t{1} << kFractionBits) - 1;
+  const std::uint64_t sign = (b[5] & 0x80) != 0 ? std::uint64_t{1} << 63 : 0;
+  const std::uint64_t exponent = static_cast<std::uint64_t>(b[0] - kBias + 1023) << 52;
+  return std::bit_cast<double>(sign | exponent | (f << (52 - kFractionBits)));
+}
 inline double DecodeReal6(const Real6Bytes& b) { return DecodeReal6(b.data()); }
 // The value as it will be stored (rounded to 39 bits, tiny values 0); throws Real6Overflow.
 double RoundToReal6(double value);
