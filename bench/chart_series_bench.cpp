@@ -8,6 +8,8 @@
 //   ReadPricesFirst - the same with the process's free memory given back to the system before
 //                  each round, as the first reading of a session finds it (the like-for-like
 //                  baseline of BuildSeriesFirst, which starts from the same state)
+// Blocks up to 8 MB stay on the heap (see main), so that the steady reads do not depend on what
+// ran before them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -130,4 +132,14 @@ BENCHMARK(BM_ReadPricesFirst)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The reads' lists are a few hundred kilobytes each. By default the C library maps such blocks
+  // afresh every time until a larger block has been freed, so the baselines would be slow or fast
+  // by what ran before them; kept on the heap, they are the steady reads a session makes.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
