@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <type_traits>
 
 #include "store/ui/text_convert.h"
 
@@ -167,28 +166,25 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   }
   // The bytes every name shares decide nothing; the order starts after them. (Names that share a
   // prefix only in its folded form are merely sorted from an earlier character.)
+  // Word by word, the next only while all names agree in the ones before: mostly the first word
+  // decides.
   static_assert(kCapacity > 24 && kCapacity <= 32);
-  constexpr std::size_t kWords = 4;
-  const auto word = [](const SecurityListEntry& e, auto w) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, e.name.data() + 8 * w, w + 1 < kWords ? 8 : kCapacity - 24);
-    return v;
-  };
-  std::array<std::uint64_t, kWords> first{}, differ{};
-  const auto each_word = [&](auto&& f) {
-    f(std::integral_constant<std::size_t, 0>{});
-    f(std::integral_constant<std::size_t, 1>{});
-    f(std::integral_constant<std::size_t, 2>{});
-    f(std::integral_constant<std::size_t, 3>{});
-  };
-  each_word([&](auto w) { first[w] = word(entries[0], w); });
-  for (const SecurityListEntry& e : entries) each_word([&](auto w) { differ[w] |= word(e, w) ^ first[w]; });
   std::size_t depth = kCapacity;
-  for (std::size_t w = 0; w < kWords; ++w) {
-    if (differ[w] == 0) continue;
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ[w]) : std::countl_zero(differ[w]);
+  for (std::size_t w = 0; w < 4 && depth == kCapacity; ++w) {
+    const auto word = [w](const SecurityListEntry& e) {
+      std::uint64_t v = 0;
+      if (w < 3)
+        std::memcpy(&v, e.name.data() + 8 * w, 8);
+      else
+        std::memcpy(&v, e.name.data() + 24, kCapacity - 24);
+      return v;
+    };
+    const std::uint64_t first = word(entries[0]);
+    std::uint64_t differ = 0;
+    for (const SecurityListEntry& e : entries) differ |= word(e) ^ first;
+    if (differ == 0) continue;
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
     depth = 8 * w + static_cast<std::size_t>(bit) / 8;
-    break;
   }
   if (depth >= kCapacity) {
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
@@ -228,19 +224,20 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
     for (std::size_t i = 0; i < n; ++i) spare[c[keys[i] >> shift & 0xff]++] = keys[i];
     keys.swap(spare);
   }
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i]);
-  // Runs of equal keys, of names that go on after the four characters, are sorted from there.
-  if (take == kKeyChars && depth + kKeyChars < kCapacity) {
-    std::vector<std::uint32_t> tmp;
-    for (std::size_t i = 0; i < n;) {
-      std::size_t j = i + 1;
-      while (j < n && keys[j] >> 32 == keys[i] >> 32) ++j;
-      if (j - i > 1 && (keys[i] >> 32 & 0xff) != 0) {  // a name ending within the four is equal to the run
-        tmp.resize(j - i);
-        SortRange(r.rank, entries, order.data() + i, tmp.data(), j - i, depth + kKeyChars);
-      }
-      i = j;
+  // The order, and runs of equal keys, of names that go on after the four characters, sorted
+  // from there.
+  const bool longer = take == kKeyChars && depth + kKeyChars < kCapacity;
+  std::vector<std::uint32_t> tmp;
+  for (std::size_t i = 0; i < n;) {
+    const std::uint64_t key = keys[i] >> 32;
+    order[i] = static_cast<std::uint32_t>(keys[i]);
+    std::size_t j = i + 1;
+    for (; j < n && keys[j] >> 32 == key; ++j) order[j] = static_cast<std::uint32_t>(keys[j]);
+    if (longer && j - i > 1 && (key & 0xff) != 0) {  // a name ending within the four is equal to the run
+      tmp.resize(j - i);
+      SortRange(r.rank, entries, order.data() + i, tmp.data(), j - i, depth + kKeyChars);
     }
+    i = j;
   }
   return order;
 }

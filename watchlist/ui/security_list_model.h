@@ -34,28 +34,34 @@ inline void SecurityListEntry::SetFromNameField(const char* field, std::size_t n
   constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
   static_assert(kCapacity == 26 && sizeof(SecurityListEntry) == 32 && offsetof(SecurityListEntry, length) == 26 &&
                 offsetof(SecurityListEntry, nummer) == 28);
-  // The field is taken in four words and cut after the name, so that the slot holds the name and
-  // zero bytes whatever followed it in the record; the words go straight into the slot.
+  // The field is taken in four words, each cut after the name by a mask for its length, so that
+  // the slot holds the name and zero bytes whatever followed it in the record; the words go
+  // straight into the slot.
+  static constexpr auto kKeep = [] {
+    std::array<std::array<std::uint64_t, 4>, kCapacity + 1> keep{};
+    for (std::size_t n = 0; n <= kCapacity; ++n)
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 56 - 8 * (i % 8);
+        keep[n][i / 8] |= std::uint64_t{0xff} << shift;
+      }
+    return keep;
+  }();
   const std::size_t n = name_length < kCapacity ? name_length : kCapacity;
   auto* out = reinterpret_cast<unsigned char*>(this);
-  for (std::size_t from = 0; from < 32; from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, field + from, 8);
-    const std::size_t keep = n > from ? (n - from < 8 ? n - from : 8) : 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      word = keep == 8 ? word : keep == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keep));
-      if (from == 24) word = (word & 0xffff) | std::uint64_t{n} << 16 | std::uint64_t{static_cast<std::uint32_t>(number)} << 32;
-      std::memcpy(out + from, &word, 8);
-    } else {
-      word = keep == 8 ? word : keep == 0 ? 0 : word & (~std::uint64_t{0} << (64 - 8 * keep));
-      if (from == 24) {
-        std::memcpy(out + from, &word, 2);
-        length = static_cast<std::uint8_t>(n);
-        nummer = number;
-      } else {
-        std::memcpy(out + from, &word, 8);
-      }
-    }
+  std::array<std::uint64_t, 4> words;
+  std::memcpy(words.data(), field, 32);
+  for (std::size_t w = 0; w < 3; ++w) {
+    words[w] &= kKeep[n][w];
+    std::memcpy(out + 8 * w, &words[w], 8);
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    words[3] = (words[3] & kKeep[n][3]) | std::uint64_t{n} << 16 | std::uint64_t{static_cast<std::uint32_t>(number)} << 32;
+    std::memcpy(out + 24, &words[3], 8);
+  } else {
+    words[3] &= kKeep[n][3];
+    std::memcpy(out + 24, &words[3], 2);
+    length = static_cast<std::uint8_t>(n);
+    nummer = number;
   }
 }
 
