@@ -12,6 +12,7 @@
 //   WatchlistFill        - the dialog BEOBACHTETE_PAPIERE built with 10,000 names in alphabetical
 //                          order
 //   WatchlistSort        - the alphabetical order of the same names alone
+//   WatchlistNames       - the names read from papiere.dat into the list's entries alone
 //   WatchlistEmpty       - the same dialog over no securities: its widgets, which WatchlistFill
 //                          pays as well; the filling is the difference
 //   PlainMasterRead      - papiere.dat read whole
