@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "framework/dialog.h"
+#include "framework/printing.h"
+
 namespace tresolin::testing {
 namespace {
 
@@ -257,6 +260,16 @@ QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path) {
     image.save(png_path);
   }
   return image;
+}
+
+CancelWhenPrinting::CancelWhenPrinting(const QWidget& frame, int interval_ms) {
+  QObject::connect(&user_, &QTimer::timeout, [this, &frame] {
+    if (clicked_ || ActivePrintJob() == nullptr) return;
+    clicked_ = true;
+    frame_was_disabled_ = !frame.isEnabled();
+    QTest::mouseClick(ActivePrintJob()->CancelDialog()->Item(2), Qt::LeftButton);
+  });
+  user_.start(interval_ms);
 }
 
 }  // namespace tresolin::testing

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QTimer>
 
 #include "framework/testing/gui_harness.h"
 #include <QString>
@@ -52,6 +53,20 @@ class NoDefaultPrinter {
 
  private:
   QByteArray printer_, lpdest_;
+};
+
+// A user who presses "Abbruch" in the cancel dialog as soon as a print job shows it, looking
+// every `interval_ms`; afterwards, whether the button was pressed and whether `frame` was
+// disabled at that moment.
+class CancelWhenPrinting {
+ public:
+  explicit CancelWhenPrinting(const QWidget& frame, int interval_ms = 0);
+  bool Clicked() const { return clicked_; }
+  bool FrameWasDisabled() const { return frame_was_disabled_; }
+
+ private:
+  QTimer user_;
+  bool clicked_ = false, frame_was_disabled_ = false;
 };
 
 // The answer to printer set-up ("PrinterSetup", Qt's print dialog) that a user gives to print

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "framework/dialog.h"
 #include "framework/printing.h"
@@ -69,14 +68,7 @@ class DepotPrintTest : public DepotUiTest {
     Portfolio(name, holdings);
   }
   // An item of the "&Datei" menu by keys: "&Drucken" (D) or "Drucker &einrichten..." (E).
-  void DateiMenu(Qt::Key item) {
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), Qt::Key_D, Qt::AltModifier);
-    QMenu* datei = frame().Popup(0);
-    ASSERT_TRUE(testing::WaitUntil([&] { return datei->isVisible(); }));
-    QTest::keyClick(datei, item);
-    testing::ProcessEvents();
-  }
+  void DateiMenu(Qt::Key item) { Menu(Qt::Key_D, 0, item); }
   void PrintByMenu() { DateiMenu(Qt::Key_D); }
   static void SavePage(const QString& pdf, int page, const QString& name) {
     EXPECT_FALSE(testing::PdfPage(pdf, page, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
@@ -189,18 +181,10 @@ TEST_F(DepotPrintTest, CancellingLeavesNoJobAndFreesTheFrame) {
   Start();
   ASSERT_NE(Open(0), nullptr);
   // The user presses "Abbruch" as soon as the cancel dialog shows.
-  bool frame_was_disabled = false, clicked = false;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (clicked || ActivePrintJob() == nullptr) return;
-    clicked = true;
-    frame_was_disabled = !frame().isEnabled();
-    QTest::mouseClick(ActivePrintJob()->CancelDialog()->Item(2), Qt::LeftButton);
-  });
-  user.start(0);
+  const testing::CancelWhenPrinting user(frame());
   PrintByMenu();
-  EXPECT_TRUE(clicked);
-  EXPECT_TRUE(frame_was_disabled);
+  EXPECT_TRUE(user.Clicked());
+  EXPECT_TRUE(user.FrameWasDisabled());
   EXPECT_TRUE(frame().isEnabled());
   EXPECT_EQ(ActivePrintJob(), nullptr);
   EXPECT_TRUE(printer_->NothingPrinted());

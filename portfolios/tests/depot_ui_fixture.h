@@ -66,15 +66,17 @@ class DepotUiTest : public ProgramTest {
     QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
     testing::ProcessEvents();
   }
-  // Opens "De&pot" with Alt+P and chooses the item by its mnemonic.
-  void DepotMenu(char mnemonic) {
+  // Opens the menu bar's popup `index` with Alt and its letter, and chooses the item by its letter.
+  void Menu(Qt::Key popup, int index, Qt::Key item) {
     QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), Qt::Key_P, Qt::AltModifier);
-    QMenu* depot = frame().Popup(3);
-    ASSERT_TRUE(testing::WaitUntil([&] { return depot->isVisible(); }));
-    QTest::keyClick(depot, mnemonic);
+    QTest::keyClick(&frame(), popup, Qt::AltModifier);
+    QMenu* menu = frame().Popup(index);
+    ASSERT_TRUE(testing::WaitUntil([&] { return menu->isVisible(); }));
+    QTest::keyClick(menu, item);
     testing::ProcessEvents();
   }
+  // Opens "De&pot" with Alt+P and chooses the item by its mnemonic.
+  void DepotMenu(char mnemonic) { Menu(Qt::Key_P, 3, static_cast<Qt::Key>(QChar(mnemonic).toUpper().unicode())); }
   // Opens portfolio n through Ctrl+D and the list.
   DepotWindow* Open(std::uint32_t n) {
     testing::DialogDriver driver;

@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "charts/ui/kurs_window.h"
 #include "framework/dialog.h"
@@ -261,19 +260,11 @@ TEST_F(ChartPrintTest, AbbruchInTheDialogOrInTheCancelDialogPrintsNothing) {
   EXPECT_EQ(ActivePrintJob(), nullptr);
 
   // The user presses "Abbruch" as soon as the cancel dialog shows.
-  bool frame_was_disabled = false, clicked = false;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (clicked || ActivePrintJob() == nullptr) return;
-    clicked = true;
-    frame_was_disabled = !frame().isEnabled();
-    QTest::mouseClick(ActivePrintJob()->CancelDialog()->Item(2), Qt::LeftButton);
-  });
-  user.start(1);
+  const testing::CancelWhenPrinting user(frame(), 1);
   driver.Expect("KURSGR_WODRUCKEN", DialogDriver::PressButton(1));
   Print();
-  EXPECT_TRUE(clicked);
-  EXPECT_TRUE(frame_was_disabled);
+  EXPECT_TRUE(user.Clicked());
+  EXPECT_TRUE(user.FrameWasDisabled());
   EXPECT_TRUE(frame().isEnabled());
   EXPECT_EQ(ActivePrintJob(), nullptr);
   EXPECT_TRUE(printer_->NothingPrinted());

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "framework/dialog.h"
 #include "framework/printing.h"
@@ -312,22 +311,14 @@ TEST_F(LongListTest, PagesBreakWithColumnTitlesAndNumbers) {
 
 TEST_F(LongListTest, CancellingFromTheCancelDialogPrintsNothingAndFreesTheFrame) {
   // The user presses "Abbruch" as soon as the cancel dialog shows, while PAPIERE_DRUCKEN is up.
-  bool frame_was_disabled = false, clicked = false;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    if (clicked || ActivePrintJob() == nullptr) return;
-    clicked = true;
-    frame_was_disabled = !frame_.isEnabled();
-    QTest::mouseClick(ActivePrintJob()->CancelDialog()->Item(2), Qt::LeftButton);
-  });
-  user.start(5);
+  const testing::CancelWhenPrinting user(frame_, 5);
   DialogDriver driver;
   driver.Expect("PAPIERE_DRUCKEN", [](QDialog& d) {
     Click(d, 326);
     DialogDriver::Press(d, 107);
   });
   PrintSecurities(frame_, home());
-  EXPECT_TRUE(frame_was_disabled);
+  EXPECT_TRUE(user.FrameWasDisabled());
   EXPECT_TRUE(frame_.isEnabled());
   EXPECT_EQ(ActivePrintJob(), nullptr);
   EXPECT_TRUE(printer_->NothingPrinted());
