@@ -17,6 +17,7 @@
 
 #include "charts/core/chart_series.h"
 #include "store/core/file_system.h"
+#include "store/core/heap.h"
 #include "store/testing/temp_home.h"
 
 namespace {
@@ -133,11 +134,9 @@ BENCHMARK(BM_ReadPricesFirst)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The reads' lists are a few hundred kilobytes each. By default the C library maps such blocks
-  // afresh every time until a larger block has been freed, so the baselines would be slow or fast
-  // by what ran before them; kept on the heap, they are the steady reads a session makes.
-  mallopt(M_MMAP_THRESHOLD, 8 << 20);
-  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  // As the program runs: the reads' lists of a few hundred kilobytes stay on the heap, so the
+  // baselines are the steady reads a session makes, not slow or fast by what ran before them.
+  tresolin::KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

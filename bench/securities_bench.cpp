@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "framework/mdi_frame.h"
+#include "store/core/heap.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
@@ -136,10 +137,10 @@ void BM_WatchlistNames(benchmark::State& state) {
   Fixture& f = Get();
   for (auto _ : state) {
     std::vector<SecurityListEntry> records;
-    VisitSecurityNames(
+    ReadSecurityRecordPieces(
         f.home.home(),
-        [&](std::string_view name, std::int32_t nummer) {
-          records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+        [&](const std::uint8_t* record, std::size_t count) {
+          for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) records.emplace_back(record);
         },
         [&](std::size_t count) { records.reserve(count); });
     benchmark::DoNotOptimize(records.data());
@@ -185,6 +186,7 @@ BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

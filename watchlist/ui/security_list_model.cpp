@@ -136,7 +136,7 @@ void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<Secu
 
 }  // namespace
 
-SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number) : nummer(number) {
+SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number) : name{}, length(0), nummer(number) {
   // A name ends at its first zero byte, as in the files; the rest of the slot stays zero.
   text = text.substr(0, std::min(text.find('\0'), kCapacity));
   length = static_cast<std::uint8_t>(text.size());
@@ -191,49 +191,65 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
     return order;
   }
   // Each entry becomes one integer: the ranks of its next four characters above its position.
-  // Sorting these a byte at a time, least significant first (which keeps the file order of equal
-  // keys, and skips a byte all keys share), orders the list by those four characters, reading
-  // each entry once and then only a contiguous array; names that agree in all four are put in
-  // order afterwards.
-  constexpr std::size_t kKeyChars = 4;
+  // Sorting these eleven bits at a time, least significant first (which keeps the file order of
+  // equal keys, and skips a digit all keys share), orders the list by those four characters,
+  // reading each entry once and then only a contiguous array; names that agree in all four and go
+  // on after them are put in order afterwards.
+  constexpr std::size_t kKeyChars = 4, kDigitBits = 11, kDigits = 3;
+  constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
   std::vector<std::uint64_t> keys(n), spare(n);
-  std::array<std::array<std::uint32_t, 256>, kKeyChars> count{};  // by byte of the key, lowest first
+  std::vector<std::array<std::uint32_t, 1u << kDigitBits>> count(kDigits);  // by digit, lowest first
   const std::size_t take = std::min(kKeyChars, kCapacity - depth);
   const auto rank_at = [&](const SecurityListEntry& e, std::size_t k) -> std::uint32_t {
     return k < take ? KeyAt(r.rank, e, depth + k) : 0;
   };
+  std::size_t longest = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const SecurityListEntry& e = entries[i];
-    const std::uint32_t c0 = rank_at(e, 0), c1 = rank_at(e, 1), c2 = rank_at(e, 2), c3 = rank_at(e, 3);
-    ++count[0][c3];
-    ++count[1][c2];
-    ++count[2][c1];
-    ++count[3][c0];
-    keys[i] = std::uint64_t{c0 << 24 | c1 << 16 | c2 << 8 | c3} << 32 | i;
+    const std::uint32_t key = rank_at(e, 0) << 24 | rank_at(e, 1) << 16 | rank_at(e, 2) << 8 | rank_at(e, 3);
+    ++count[0][key & kDigitMask];
+    ++count[1][key >> kDigitBits & kDigitMask];
+    ++count[2][key >> 2 * kDigitBits];
+    keys[i] = std::uint64_t{key} << 32 | i;
+    longest = std::max<std::size_t>(longest, e.length);
   }
-  for (std::size_t d = 0; d < kKeyChars; ++d) {
+  // Names that agree in the four characters are equal unless one goes on after them.
+  const bool ties = longest > depth + take;
+  const auto digit = [](std::uint64_t key, std::size_t d) {
+    return static_cast<std::uint32_t>(key >> (32 + kDigitBits * d)) & kDigitMask;
+  };
+  std::array<bool, kDigits> varies{};
+  std::size_t last = kDigits;
+  for (std::size_t d = 0; d < kDigits; ++d)
+    if ((varies[d] = count[d][digit(keys[0], d)] != n)) last = d;
+  if (last == kDigits) {  // every key alike
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  }
+  for (std::size_t d = 0; d < kDigits; ++d) {
+    if (!varies[d]) continue;
     auto& c = count[d];
-    const std::size_t shift = 32 + 8 * d;
-    if (c[keys[0] >> shift & 0xff] == n) continue;  // every key has this byte
     std::uint32_t sum = 0;
     for (std::uint32_t& bucket : c) {
       const std::uint32_t here = bucket;
       bucket = sum;
       sum += here;
     }
-    for (std::size_t i = 0; i < n; ++i) spare[c[keys[i] >> shift & 0xff]++] = keys[i];
+    if (d == last && !ties) {  // the final places: only the positions are needed
+      for (std::size_t i = 0; i < n; ++i) order[c[digit(keys[i], d)]++] = static_cast<std::uint32_t>(keys[i]);
+      return order;
+    }
+    for (std::size_t i = 0; i < n; ++i) spare[c[digit(keys[i], d)]++] = keys[i];
     keys.swap(spare);
   }
-  // The order, and runs of equal keys, of names that go on after the four characters, sorted
-  // from there.
-  const bool longer = take == kKeyChars && depth + kKeyChars < kCapacity;
+  if (!ties) return order;
+  // The order, and runs of equal keys, sorted from the fifth character on.
   std::vector<std::uint32_t> tmp;
   for (std::size_t i = 0; i < n;) {
     const std::uint64_t key = keys[i] >> 32;
     order[i] = static_cast<std::uint32_t>(keys[i]);
     std::size_t j = i + 1;
     for (; j < n && keys[j] >> 32 == key; ++j) order[j] = static_cast<std::uint32_t>(keys[j]);
-    if (longer && j - i > 1 && (key & 0xff) != 0) {  // a name ending within the four is equal to the run
+    if (j - i > 1 && (key & 0xff) != 0) {  // a name ending within the four is equal to the run
       tmp.resize(j - i);
       SortRange(r.rank, entries, order.data() + i, tmp.data(), j - i, depth + kKeyChars);
     }

@@ -18,25 +18,29 @@ namespace tresolin {
 
 // A record of papiere.dat as the list needs it.
 struct SecurityListEntry {
-  SecurityListEntry() = default;
+  SecurityListEntry() : name{}, length(0), nummer(0) {}
   SecurityListEntry(std::string_view name, std::int32_t nummer);
-  // From the name field at the start of a master record, whose first 32 bytes may be read, and
-  // the name's length in it.
-  void SetFromNameField(const char* field, std::size_t name_length, std::int32_t number);
+  // From a master record of papiere.dat (PapierRecord::kSize bytes): its name field, cut at the
+  // first zero byte, and its number.
+  explicit SecurityListEntry(const std::uint8_t* master_record);
   std::string_view Name() const { return {name.data(), length}; }
 
-  std::array<char, PapierRecord::kNameCapacity> name{};  // zero bytes after the name
-  std::uint8_t length = 0;
-  std::int32_t nummer = 0;
+  // No initializers: the record's constructor writes all 32 bytes itself.
+  std::array<char, PapierRecord::kNameCapacity> name;  // zero bytes after the name
+  std::uint8_t length;
+  std::int32_t nummer;
 };
 
-inline void SecurityListEntry::SetFromNameField(const char* field, std::size_t name_length, std::int32_t number) {
+inline SecurityListEntry::SecurityListEntry(const std::uint8_t* record) {
   constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
   static_assert(kCapacity == 26 && sizeof(SecurityListEntry) == 32 && offsetof(SecurityListEntry, length) == 26 &&
-                offsetof(SecurityListEntry, nummer) == 28);
-  // The field is taken in four words, each cut after the name by a mask for its length, so that
-  // the slot holds the name and zero bytes whatever followed it in the record; the words go
-  // straight into the slot.
+                offsetof(SecurityListEntry, nummer) == 28 && PapierRecord::kSize >= 32);
+  // The list is filled with ten thousand of these at a time, as fast as the file is read: the
+  // record's first 32 bytes are taken at once, the name's end found among them and everything
+  // from it cut away, and the number (the four bytes after the field, little-endian) set in.
+  // Ordinary registers only: vector instructions here would pay for whatever upper register
+  // halves Qt's own vector code left in use.
+  static constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   static constexpr auto kKeep = [] {
     std::array<std::array<std::uint64_t, 4>, kCapacity + 1> keep{};
     for (std::size_t n = 0; n <= kCapacity; ++n)
@@ -46,22 +50,36 @@ inline void SecurityListEntry::SetFromNameField(const char* field, std::size_t n
       }
     return keep;
   }();
-  const std::size_t n = name_length < kCapacity ? name_length : kCapacity;
+  const auto word = [record](std::size_t k) {
+    std::uint64_t x;
+    std::memcpy(&x, record + 8 * k, 8);
+    return x;
+  };
+  const std::uint64_t w0 = word(0), w1 = word(1), w2 = word(2), w3 = word(3);
+  // The high bit of each zero byte, gathered into one bit per byte: the lowest is the name's end
+  // (bits above it within a word may be set falsely, which does not matter).
+  const auto zeros = [](std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    const std::uint64_t z = (x - kOnes) & ~x & kHighs;
+    return static_cast<std::uint32_t>(((z >> 7) * 0x0102040810204080) >> 56);
+  };
+  const auto n = static_cast<std::size_t>(std::countr_zero(zeros(w0) | zeros(w1) << 8 | zeros(w2) << 16 |
+                                                           zeros(w3) << 24 | std::uint32_t{1} << kCapacity));
+  const auto& keep = kKeep[n];
+  std::uint32_t number;
+  std::memcpy(&number, record + kCapacity, 4);
   auto* out = reinterpret_cast<unsigned char*>(this);
-  std::array<std::uint64_t, 4> words;
-  std::memcpy(words.data(), field, 32);
-  for (std::size_t w = 0; w < 3; ++w) {
-    words[w] &= kKeep[n][w];
-    std::memcpy(out + 8 * w, &words[w], 8);
-  }
+  const auto put = [&out](std::size_t k, std::uint64_t x) { std::memcpy(out + 8 * k, &x, 8); };
+  put(0, w0 & keep[0]);
+  put(1, w1 & keep[1]);
+  put(2, w2 & keep[2]);
   if constexpr (std::endian::native == std::endian::little) {
-    words[3] = (words[3] & kKeep[n][3]) | std::uint64_t{n} << 16 | std::uint64_t{static_cast<std::uint32_t>(number)} << 32;
-    std::memcpy(out + 24, &words[3], 8);
+    put(3, (w3 & keep[3]) | std::uint64_t{n} << 16 | std::uint64_t{number} << 32);
   } else {
-    words[3] &= kKeep[n][3];
-    std::memcpy(out + 24, &words[3], 2);
+    std::uint64_t last = w3 & keep[3];
+    std::memcpy(out + 24, &last, 2);
     length = static_cast<std::uint8_t>(n);
-    nummer = number;
+    nummer = static_cast<std::int32_t>(__builtin_bswap32(number));
   }
 }
 

@@ -78,10 +78,10 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 
 void WatchlistDialog::Fill() {
   std::vector<SecurityListEntry> records;
-  VisitSecurityNames(
+  ReadSecurityRecordPieces(
       home_,
-      [&](std::string_view name, std::int32_t nummer) {
-        records.emplace_back().SetFromNameField(name.data(), name.size(), nummer);
+      [&](const std::uint8_t* record, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) records.emplace_back(record);
       },
       [&](std::size_t count) { records.reserve(count); });
   model_->Reset(std::move(records), alphabetical_);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <random>
 
 #include "store/ui/text_convert.h"
@@ -27,12 +29,35 @@ void ExpectShownOrder(std::vector<SecurityListEntry> entries, std::mt19937& rand
         << i;
 }
 
+// An entry taken from a master record holds the name up to its first zero byte, zero bytes after
+// it whatever the record held there, and the number after the field: for every length of name,
+// with the rest of the field and the record full of other bytes, among them bytes of value one
+// right after the zero, which a word-wise search for the zero could take for another.
+TEST(SecurityListEntry, TakesNameAndNumberFromTheMasterRecord) {
+  for (std::size_t length = 0; length <= PapierRecord::kNameCapacity; ++length) {
+    std::array<std::uint8_t, PapierRecord::kSize> record;
+    record.fill(0x01);
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) name += static_cast<char>(i % 3 == 0 ? 1 + i : i % 3 == 1 ? 0x80 : 0xff);
+    std::memcpy(record.data(), name.data(), length);
+    if (length < PapierRecord::kNameCapacity) record[length] = 0;
+    const std::int32_t number = -2 - static_cast<std::int32_t>(length) * 0x01020304;
+    for (std::size_t i = 0; i < 4; ++i)
+      record[PapierRecord::kNameCapacity + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) >> (8 * i));
+    const SecurityListEntry taken(record.data()), made(name, number);
+    EXPECT_EQ(taken.Name(), name);
+    EXPECT_EQ(taken.nummer, number) << length;
+    EXPECT_EQ(taken.name, made.name) << length;
+  }
+}
+
 // The list's order is the order of the names as shown, case-folded: checked against sorting the
 // shown texts themselves, over names made of the characters where the two could part (letters
 // in both cases, umlauts, ß, µ whose folded form lies beyond Latin-1, Š and Ÿ from the 0x80
 // row, an unassigned byte, blanks and digits), of every length up to the field's 26 bytes, with
 // common prefixes and repeated names; once mixed, once all sharing a prefix (which the order
-// skips), long names alike in their first characters after it.
+// skips), long names alike in their first characters after it; and names that all end within a
+// few characters after the shared prefix, as numbered names do.
 TEST(SecurityListOrder, IsTheOrderOfTheFoldedTexts) {
   const std::string alphabet = "aAbBsS\xdf\xb5\xb6\x8a\x9a\x9f\xff\xc4\xe4\xc9\xe9\x81 09z_";
   std::mt19937 random(7);
@@ -58,6 +83,14 @@ TEST(SecurityListOrder, IsTheOrderOfTheFoldedTexts) {
     if (i % 40 == 0) shared.emplace_back(name, 0);
   }
   ExpectShownOrder(shared, random);
+
+  std::vector<SecurityListEntry> numbered;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "Papier ";
+    for (std::size_t k = random() % 5; k > 0; --k) name += alphabet[random() % alphabet.size()];
+    numbered.emplace_back(name, 0);
+  }
+  ExpectShownOrder(numbered, random);
 }
 
 }  // namespace
