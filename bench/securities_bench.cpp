@@ -127,24 +127,14 @@ void BM_WatchlistFill(benchmark::State& state) {
 // The list's sorting alone, on the same names.
 void BM_WatchlistSort(benchmark::State& state) {
   Fixture& f = Get();
-  std::vector<SecurityListEntry> names;
-  VisitSecurityNames(f.home.home(), [&](std::string_view name, std::int32_t nummer) { names.emplace_back(name, nummer); });
+  const std::vector<SecurityListEntry> names = ReadListEntries(f.home.home());
   for (auto _ : state) benchmark::DoNotOptimize(SortedByName(names));
 }
 
 // The names read into the list's entries, without order or dialog.
 void BM_WatchlistNames(benchmark::State& state) {
   Fixture& f = Get();
-  for (auto _ : state) {
-    std::vector<SecurityListEntry> records;
-    ReadSecurityRecordPieces(
-        f.home.home(),
-        [&](const std::uint8_t* record, std::size_t count) {
-          for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) records.emplace_back(record);
-        },
-        [&](std::size_t count) { records.reserve(count); });
-    benchmark::DoNotOptimize(records.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadListEntries(f.home.home()));
 }
 
 void BM_WatchlistEmpty(benchmark::State& state) {

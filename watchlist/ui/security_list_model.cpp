@@ -3,13 +3,33 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
+#include "store/core/master_file.h"
 #include "store/ui/text_convert.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace tresolin {
 namespace {
 
 constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
+
+// Vector code in Qt and elsewhere can leave the upper halves of the AVX registers in use; until
+// they are cleared, the SSE instructions of the loops here wait on them, and taking 10,000
+// entries from the master file then costs half as much again as the file's reading. One
+// vzeroupper, where the processor has it, clears them.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ZeroUpperHalves() { _mm256_zeroupper(); }
+void ClearUpperVectorHalves() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpperHalves();
+}
+#else
+void ClearUpperVectorHalves() {}
+#endif
 
 // Every byte of a name is one character, and every such character folds to one UTF-16 unit, so
 // the order of the folded names is the order of the byte strings under a table that gives each
@@ -154,7 +174,20 @@ bool ListsBefore(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+std::vector<SecurityListEntry> ReadListEntries(const DataHome& home) {
+  ClearUpperVectorHalves();
+  std::vector<SecurityListEntry> entries;
+  ReadSecurityRecordPieces(
+      home,
+      [&](const std::uint8_t* record, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) entries.emplace_back(record);
+      },
+      [&](std::size_t count) { entries.reserve(count); });
+  return entries;
+}
+
 std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& entries) {
+  ClearUpperVectorHalves();
   const std::size_t n = entries.size();
   std::vector<std::uint32_t> order(n);
   const FoldRanks& r = Ranks();
@@ -164,31 +197,40 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
                      [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
     return order;
   }
-  // The bytes every name shares decide nothing; the order starts after them. (Names that share a
-  // prefix only in its folded form are merely sorted from an earlier character.)
-  // Word by word, the next only while all names agree in the ones before: mostly the first word
-  // decides.
   static_assert(kCapacity > 24 && kCapacity <= 32);
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  const auto word = [](const SecurityListEntry& e, std::size_t w) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, e.name.data() + 8 * w, w < 3 ? 8 : kCapacity - 24);
+    return v;
+  };
+  const auto first_difference = [](std::size_t w, std::uint64_t differ) {
+    return 8 * w + static_cast<std::size_t>(kLittle ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
+  };
+  // The bytes every name shares decide nothing; the order starts after them. (Names that share a
+  // prefix only in its folded form are merely sorted from an earlier character.) The first few
+  // names show where that is, nearly always rightly; within the first word the guess is checked
+  // while the keys are made, so that the names are read once, and a wrong one costs a second
+  // reading. Beyond it, the names are compared word by word, the next only while all agree.
   std::size_t depth = kCapacity;
-  for (std::size_t w = 0; w < 4 && depth == kCapacity; ++w) {
-    const auto word = [w](const SecurityListEntry& e) {
-      std::uint64_t v = 0;
-      if (w < 3)
-        std::memcpy(&v, e.name.data() + 8 * w, 8);
-      else
-        std::memcpy(&v, e.name.data() + 24, kCapacity - 24);
-      return v;
-    };
-    const std::uint64_t first = word(entries[0]);
-    std::uint64_t differ = 0;
-    for (const SecurityListEntry& e : entries) differ |= word(e) ^ first;
-    if (differ == 0) continue;
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
-    depth = 8 * w + static_cast<std::size_t>(bit) / 8;
-  }
-  if (depth >= kCapacity) {
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-    return order;
+  for (std::size_t i = 1; i < std::min<std::size_t>(n, 16); ++i)
+    for (std::size_t w = 0; w < 4 && 8 * w < depth; ++w)
+      if (const std::uint64_t differ = word(entries[0], w) ^ word(entries[i], w); differ != 0) {
+        depth = std::min(depth, first_difference(w, differ));
+        break;
+      }
+  if (depth > 8) {
+    depth = kCapacity;
+    for (std::size_t w = 0; w < 4 && depth == kCapacity; ++w) {
+      const std::uint64_t first = word(entries[0], w);
+      std::uint64_t differ = 0;
+      for (const SecurityListEntry& e : entries) differ |= word(e, w) ^ first;
+      if (differ != 0) depth = first_difference(w, differ);
+    }
+    if (depth >= kCapacity) {
+      for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+      return order;
+    }
   }
   // Each entry becomes one integer: the ranks of its next four characters above its position.
   // Sorting these eleven bits at a time, least significant first (which keeps the file order of
@@ -197,21 +239,53 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   // on after them are put in order afterwards.
   constexpr std::size_t kKeyChars = 4, kDigitBits = 11, kDigits = 3;
   constexpr std::uint32_t kDigitMask = (1u << kDigitBits) - 1;
-  std::vector<std::uint64_t> keys(n), spare(n);
+  const auto keys_buffer = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  const auto spare_buffer = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  std::uint64_t* keys = keys_buffer.get();
+  std::uint64_t* spare = spare_buffer.get();
   std::vector<std::array<std::uint32_t, 1u << kDigitBits>> count(kDigits);  // by digit, lowest first
-  const std::size_t take = std::min(kKeyChars, kCapacity - depth);
-  const auto rank_at = [&](const SecurityListEntry& e, std::size_t k) -> std::uint32_t {
-    return k < take ? KeyAt(r.rank, e, depth + k) : 0;
+  std::size_t take = 0, longest = 0;
+  // The keys from `depth` on; returns how the first words differ from the first name's in the
+  // bytes of `shared` (which are to be equal).
+  const auto make_keys = [&](std::uint64_t shared) {
+    for (auto& c : count) c.fill(0);
+    take = std::min(kKeyChars, kCapacity - depth);
+    longest = 0;
+    const std::uint64_t first = word(entries[0], 0);
+    std::uint64_t differ = 0;
+    const auto add = [&](std::size_t i, std::uint32_t key) {
+      ++count[0][key & kDigitMask];
+      ++count[1][key >> kDigitBits & kDigitMask];
+      ++count[2][key >> 2 * kDigitBits];
+      keys[i] = std::uint64_t{key} << 32 | i;
+      longest = std::max<std::size_t>(longest, entries[i].length);
+      differ |= (word(entries[i], 0) ^ first) & shared;
+    };
+    if (take == kKeyChars) {  // all four within the field, as nearly always
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto* c = reinterpret_cast<const unsigned char*>(entries[i].name.data()) + depth;
+        add(i, std::uint32_t{r.rank[c[0]]} << 24 | r.rank[c[1]] << 16 | r.rank[c[2]] << 8 | r.rank[c[3]]);
+      }
+    } else {
+      const auto rank_at = [&](const SecurityListEntry& e, std::size_t k) -> std::uint32_t {
+        return k < take ? KeyAt(r.rank, e, depth + k) : 0;
+      };
+      for (std::size_t i = 0; i < n; ++i) {
+        const SecurityListEntry& e = entries[i];
+        add(i, rank_at(e, 0) << 24 | rank_at(e, 1) << 16 | rank_at(e, 2) << 8 | rank_at(e, 3));
+      }
+    }
+    return differ;
   };
-  std::size_t longest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const SecurityListEntry& e = entries[i];
-    const std::uint32_t key = rank_at(e, 0) << 24 | rank_at(e, 1) << 16 | rank_at(e, 2) << 8 | rank_at(e, 3);
-    ++count[0][key & kDigitMask];
-    ++count[1][key >> kDigitBits & kDigitMask];
-    ++count[2][key >> 2 * kDigitBits];
-    keys[i] = std::uint64_t{key} << 32 | i;
-    longest = std::max<std::size_t>(longest, e.length);
+  if (depth <= 8) {
+    const std::uint64_t shared =
+        depth == 0 ? 0 : kLittle ? ~std::uint64_t{0} >> (64 - 8 * depth) : ~std::uint64_t{0} << (64 - 8 * depth);
+    if (const std::uint64_t differ = make_keys(shared); differ != 0) {
+      depth = first_difference(0, differ);  // an earlier byte, where some later name differs
+      make_keys(0);
+    }
+  } else {
+    make_keys(0);
   }
   // Names that agree in the four characters are equal unless one goes on after them.
   const bool ties = longest > depth + take;
@@ -239,7 +313,7 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
       return order;
     }
     for (std::size_t i = 0; i < n; ++i) spare[c[digit(keys[i], d)]++] = keys[i];
-    keys.swap(spare);
+    std::swap(keys, spare);
   }
   if (!ties) return order;
   // The order, and runs of equal keys, sorted from the fifth character on.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -12,6 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <emmintrin.h>
+#endif
+
+#include "store/core/data_home.h"
 #include "store/core/papier_record.h"
 
 namespace tresolin {
@@ -38,50 +44,42 @@ inline SecurityListEntry::SecurityListEntry(const std::uint8_t* record) {
   // The list is filled with ten thousand of these at a time, as fast as the file is read: the
   // record's first 32 bytes are taken at once, the name's end found among them and everything
   // from it cut away, and the number (the four bytes after the field, little-endian) set in.
-  // Ordinary registers only: vector instructions here would pay for whatever upper register
-  // halves Qt's own vector code left in use.
-  static constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  static constexpr auto kKeep = [] {
-    std::array<std::array<std::uint64_t, 4>, kCapacity + 1> keep{};
-    for (std::size_t n = 0; n <= kCapacity; ++n)
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 56 - 8 * (i % 8);
-        keep[n][i / 8] |= std::uint64_t{0xff} << shift;
-      }
-    return keep;
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + 16));
+  const __m128i zero = _mm_setzero_si128();
+  const auto zeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                     static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero))) << 16 |
+                     std::uint32_t{1} << kCapacity;
+  const auto n = static_cast<std::uint32_t>(std::countr_zero(zeros));
+  // Bytes below n kept: 32 bytes of a window of ones then zeros, starting n before the change.
+  alignas(16) static constexpr std::array<std::uint8_t, 64> kWindow = [] {
+    std::array<std::uint8_t, 64> w{};
+    for (std::size_t i = 0; i < 32; ++i) w[i] = 0xff;
+    return w;
   }();
-  const auto word = [record](std::size_t k) {
-    std::uint64_t x;
-    std::memcpy(&x, record + 8 * k, 8);
-    return x;
-  };
-  const std::uint64_t w0 = word(0), w1 = word(1), w2 = word(2), w3 = word(3);
-  // The high bit of each zero byte, gathered into one bit per byte: the lowest is the name's end
-  // (bits above it within a word may be set falsely, which does not matter).
-  const auto zeros = [](std::uint64_t x) {
-    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-    const std::uint64_t z = (x - kOnes) & ~x & kHighs;
-    return static_cast<std::uint32_t>(((z >> 7) * 0x0102040810204080) >> 56);
-  };
-  const auto n = static_cast<std::size_t>(std::countr_zero(zeros(w0) | zeros(w1) << 8 | zeros(w2) << 16 |
-                                                           zeros(w3) << 24 | std::uint32_t{1} << kCapacity));
-  const auto& keep = kKeep[n];
-  std::uint32_t number;
+  const std::uint8_t* keep = kWindow.data() + 32 - n;
+  std::int32_t number;
   std::memcpy(&number, record + kCapacity, 4);
   auto* out = reinterpret_cast<unsigned char*>(this);
-  const auto put = [&out](std::size_t k, std::uint64_t x) { std::memcpy(out + 8 * k, &x, 8); };
-  put(0, w0 & keep[0]);
-  put(1, w1 & keep[1]);
-  put(2, w2 & keep[2]);
-  if constexpr (std::endian::native == std::endian::little) {
-    put(3, (w3 & keep[3]) | std::uint64_t{n} << 16 | std::uint64_t{number} << 32);
-  } else {
-    std::uint64_t last = w3 & keep[3];
-    std::memcpy(out + 24, &last, 2);
-    length = static_cast<std::uint8_t>(n);
-    nummer = static_cast<std::int32_t>(__builtin_bswap32(number));
-  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep))));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                   _mm_or_si128(_mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16))),
+                                _mm_set_epi32(number, static_cast<int>(n << 16), 0, 0)));
+#else
+  std::size_t n = 0;
+  while (n < kCapacity && record[n] != 0) ++n;
+  std::memcpy(name.data(), record, n);
+  std::fill(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), '\0');
+  length = static_cast<std::uint8_t>(n);
+  const std::uint8_t* number = record + kCapacity;
+  nummer = static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24);
+#endif
 }
+
+// Every record of papiere.dat as an entry, in file order.
+std::vector<SecurityListEntry> ReadListEntries(const DataHome& home);
 
 // The list's alphabetical order: the names as shown, case-folded (QString::toCaseFolded) and
 // compared character by character.

@@ -77,14 +77,7 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 }
 
 void WatchlistDialog::Fill() {
-  std::vector<SecurityListEntry> records;
-  ReadSecurityRecordPieces(
-      home_,
-      [&](const std::uint8_t* record, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) records.emplace_back(record);
-      },
-      [&](std::size_t count) { records.reserve(count); });
-  model_->Reset(std::move(records), alphabetical_);
+  model_->Reset(ReadListEntries(home_), alphabetical_);
   ResetDetails();
   EnableItem(kOrdnen, model_->size() > 0);
   ShowCount();
