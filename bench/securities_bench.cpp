@@ -11,6 +11,8 @@
 //   PlainRanges          - open, fstat, two preads, close of every price file
 //   WatchlistFill        - the dialog BEOBACHTETE_PAPIERE built with 10,000 names in alphabetical
 //                          order
+//   WatchlistRefill      - the same filling in the open dialog, timed alone: back to the
+//                          alphabetical order after the file's order
 //   WatchlistSort        - the alphabetical order of the same names alone
 //   WatchlistNames       - the names read from papiere.dat into the list's entries alone
 //   WatchlistEmpty       - the same dialog over no securities: its widgets, which WatchlistFill
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <chrono>
 #include <vector>
 
 #include "framework/mdi_frame.h"
@@ -124,6 +127,20 @@ void BM_WatchlistFill(benchmark::State& state) {
   }
 }
 
+// The same filling in an open dialog, timed alone: the user switches to the file's order (not
+// timed) and back to the alphabetical one.
+void BM_WatchlistRefill(benchmark::State& state) {
+  Fixture& f = Get();
+  MdiFrame frame("Tresolin");
+  WatchlistDialog dialog(frame, f.home.home());
+  for (auto _ : state) {
+    dialog.SendNotify(WatchlistDialog::kEingabe, Notify::Clicked);
+    const auto start = std::chrono::steady_clock::now();
+    dialog.SendNotify(WatchlistDialog::kAlphabetisch, Notify::Clicked);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 // The list's sorting alone, on the same names.
 void BM_WatchlistSort(benchmark::State& state) {
   Fixture& f = Get();
@@ -168,6 +185,7 @@ BENCHMARK(BM_PriceRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceRangesByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRanges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistRefill)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchlistEmpty)->Unit(benchmark::kMillisecond);

@@ -250,31 +250,39 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   const auto make_keys = [&](std::uint64_t shared) {
     for (auto& c : count) c.fill(0);
     take = std::min(kKeyChars, kCapacity - depth);
-    longest = 0;
-    const std::uint64_t first = word(entries[0], 0);
+    // Everything the loop changes but the arrays is local, so that it stays in registers: the key
+    // stores could otherwise alias it.
+    const SecurityListEntry* const e = entries.data();
+    std::uint32_t* const low = count[0].data();
+    std::uint32_t* const middle = count[1].data();
+    std::uint32_t* const high = count[2].data();
+    const std::uint8_t* const rank = r.rank.data();
+    std::uint64_t* const made = keys;
+    const std::uint64_t first = word(e[0], 0);
+    const std::size_t at = depth, end = n;
     std::uint64_t differ = 0;
+    std::size_t most = 0;
     const auto add = [&](std::size_t i, std::uint32_t key) {
-      ++count[0][key & kDigitMask];
-      ++count[1][key >> kDigitBits & kDigitMask];
-      ++count[2][key >> 2 * kDigitBits];
-      keys[i] = std::uint64_t{key} << 32 | i;
-      longest = std::max<std::size_t>(longest, entries[i].length);
-      differ |= (word(entries[i], 0) ^ first) & shared;
+      ++low[key & kDigitMask];
+      ++middle[key >> kDigitBits & kDigitMask];
+      ++high[key >> 2 * kDigitBits];
+      made[i] = std::uint64_t{key} << 32 | i;
+      most = std::max<std::size_t>(most, e[i].length);
+      differ |= (word(e[i], 0) ^ first) & shared;
     };
     if (take == kKeyChars) {  // all four within the field, as nearly always
-      for (std::size_t i = 0; i < n; ++i) {
-        const auto* c = reinterpret_cast<const unsigned char*>(entries[i].name.data()) + depth;
-        add(i, std::uint32_t{r.rank[c[0]]} << 24 | r.rank[c[1]] << 16 | r.rank[c[2]] << 8 | r.rank[c[3]]);
+      for (std::size_t i = 0; i < end; ++i) {
+        const auto* c = reinterpret_cast<const unsigned char*>(e[i].name.data()) + at;
+        add(i, std::uint32_t{rank[c[0]]} << 24 | rank[c[1]] << 16 | rank[c[2]] << 8 | rank[c[3]]);
       }
     } else {
-      const auto rank_at = [&](const SecurityListEntry& e, std::size_t k) -> std::uint32_t {
-        return k < take ? KeyAt(r.rank, e, depth + k) : 0;
+      const auto rank_at = [&](const SecurityListEntry& x, std::size_t k) -> std::uint32_t {
+        return k < take ? KeyAt(r.rank, x, at + k) : 0;
       };
-      for (std::size_t i = 0; i < n; ++i) {
-        const SecurityListEntry& e = entries[i];
-        add(i, rank_at(e, 0) << 24 | rank_at(e, 1) << 16 | rank_at(e, 2) << 8 | rank_at(e, 3));
-      }
+      for (std::size_t i = 0; i < end; ++i)
+        add(i, rank_at(e[i], 0) << 24 | rank_at(e[i], 1) << 16 | rank_at(e[i], 2) << 8 | rank_at(e[i], 3));
     }
+    longest = most;
     return differ;
   };
   if (depth <= 8) {
