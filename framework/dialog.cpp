@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,7 +12,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include "framework/clickable_label.h"

@@ -35,17 +35,17 @@ class DataHome {
   FileSystem* fs_;
 };
 
-// The files of one data folder, for an operation that reads many of them (every price file). The
-// folder is held open and each file is opened by its name in it. Names are tried as written
-// first; only when one is missing is the folder listed (once) to find names that exist in
-// another letter case. Nothing outlives the operation, so files created, renamed or deleted
-// later are never looked up in an old listing.
 // Whether files of one folder ("daten/kurse") exist, under the name as written or in another
 // case. The folder is listed at most once, and only when a name is missing as written: it may hold
 // a file for each of thousands of securities.
 std::vector<bool> FilesExistIn(const DataHome& home, std::string_view folder,
                                std::initializer_list<std::string_view> names);
 
+// The files of one data folder, for an operation that reads many of them (every price file). The
+// folder is held open and each file is opened by its name in it. Names are tried as written
+// first; only when one is missing is the folder listed (once) to find names that exist in
+// another letter case. Nothing outlives the operation, so files created, renamed or deleted
+// later are never looked up in an old listing.
 class FolderReader {
  public:
   class File {

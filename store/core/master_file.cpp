@@ -50,7 +50,9 @@ std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
 
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
   std::vector<NamedSecurity> out;
-  VisitSecurityNames(home, [&](std::string_view name, std::int32_t nummer) { out.push_back({std::string(name), nummer}); });
+  VisitSecurityNames(
+      home, [&](std::string_view name, std::int32_t nummer) { out.push_back({std::string(name), nummer}); },
+      [&](std::size_t count) { out.reserve(count); });
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 #include "store/core/master_file.h"
 #include "store/ui/text_convert.h"
@@ -192,7 +193,7 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   std::vector<std::uint32_t> order(n);
   const FoldRanks& r = Ranks();
   if (!r.exact || n < 2) {
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
     return order;
@@ -228,7 +229,7 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
       if (differ != 0) depth = first_difference(w, differ);
     }
     if (depth >= kCapacity) {
-      for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+      std::iota(order.begin(), order.end(), 0u);
       return order;
     }
   }
@@ -305,7 +306,7 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   for (std::size_t d = 0; d < kDigits; ++d)
     if ((varies[d] = count[d][digit(keys[0], d)] != n)) last = d;
   if (last == kDigits) {  // every key alike
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::iota(order.begin(), order.end(), 0u);
   }
   for (std::size_t d = 0; d < kDigits; ++d) {
     if (!varies[d]) continue;
@@ -354,7 +355,7 @@ void SecurityListModel::Reset(std::vector<SecurityListEntry> records, bool alpha
     rows_ = SortedByName(records_);
   } else {
     rows_.resize(records_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = static_cast<std::uint32_t>(i);
+    std::iota(rows_.begin(), rows_.end(), 0u);
   }
   endResetModel();
 }

@@ -1,6 +1,5 @@
 #include "watchlist/ui/watchlist_dialog.h"
 
-#include <QEvent>
 #include <QScopedValueRollback>
 #include <QListView>
 #include <optional>
