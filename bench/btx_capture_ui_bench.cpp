@@ -52,7 +52,8 @@ struct Fixture {
       PapierRecord r = NewPapierRecord(PapierArt::Aktie, "Wertpapier " + std::to_string(n));
       r.Nummer = n;
       EncodePapierRecord(r, master.data() + static_cast<std::size_t>(n) * PapierRecord::kSize);
-      std::copy(r.Name.begin(), r.Name.end(), numbers.begin() + static_cast<std::ptrdiff_t>(n * kNumRecordSize));
+      std::copy(r.Name.begin(), r.Name.end(),
+                numbers.begin() + static_cast<std::ptrdiff_t>(n * kNumRecordSize));
     }
     WriteDataFile(home, files::kPapiereDat, master);
     WriteDataFile(home, files::kPapiereNum, numbers);

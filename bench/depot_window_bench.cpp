@@ -36,7 +36,8 @@ struct Fixture {
       std::string prices(kPricesPerFile * KursRecord::kSize, '\0');
       Datum d{1, 1, 1988};
       for (int i = 0; i < kPricesPerFile; ++i, d = NextDay(d))
-        EncodeKursRecord({50.0 + i * 0.01, d}, reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
+        EncodeKursRecord({50.0 + i * 0.01, d},
+                         reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
       home.Write(PriceFileName(n), prices);
     }
     home.Write("daten/kurse/papiere.num", num);
@@ -44,8 +45,9 @@ struct Fixture {
     AddDepot(home.home(), "Gross");
     std::string holdings(kHoldings * PostenRecord::kSize, '\0');
     for (int i = 0; i < kHoldings; ++i) {
-      PostenRecord p{static_cast<std::int16_t>((i * 37) % kSecurities), 40.0 + i % 13, 10.0 + i % 7,
-                     Datum{static_cast<std::int16_t>(1 + i % 28), static_cast<std::int16_t>(1 + i % 12), 1994}};
+      PostenRecord p{
+          static_cast<std::int16_t>((i * 37) % kSecurities), 40.0 + i % 13, 10.0 + i % 7,
+          Datum{static_cast<std::int16_t>(1 + i % 28), static_cast<std::int16_t>(1 + i % 12), 1994}};
       EncodePostenRecord(p, reinterpret_cast<std::uint8_t*>(holdings.data()) + i * PostenRecord::kSize);
     }
     home.Write("daten/depots/DEPOT.0", holdings);

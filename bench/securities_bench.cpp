@@ -48,12 +48,14 @@ struct Fixture {
   std::vector<std::int32_t> numbers;
   std::vector<std::string> paths;
   Fixture() {
-    home.WriteSecurities(kSecurities, [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
+    home.WriteSecurities(kSecurities,
+                         [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
     for (int n = 0; n < kSecurities; ++n) {
       std::string prices(kPricesPerFile * KursRecord::kSize, '\0');
       Datum d{1, 1, 1993};
       for (int i = 0; i < kPricesPerFile; ++i, d = NextDay(d))
-        EncodeKursRecord({50.0 + i * 0.01, d}, reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
+        EncodeKursRecord({50.0 + i * 0.01, d},
+                         reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
       home.Write(PriceFileName(n), prices);
       numbers.push_back(n);
       paths.push_back((home.root() / PriceFileName(n)).string());

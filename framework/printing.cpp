@@ -135,8 +135,9 @@ bool SubmitToCups(QPrinter& printer, const QString& file, const QString& title) 
   for (auto& [name, value] : options) cups.push_back({name.data(), value.data()});
   // A printer instance ("name/instance") prints on its queue.
   const QByteArray queue = printer.printerName().section('/', 0, 0).toLocal8Bit();
-  const int id = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), title.toUtf8().constData(),
-                               static_cast<int>(cups.size()), cups.empty() ? nullptr : cups.data());
+  const int id =
+      cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(), title.toUtf8().constData(),
+                    static_cast<int>(cups.size()), cups.empty() ? nullptr : cups.data());
   return id > 0;
 }
 

@@ -27,7 +27,8 @@ bool SettingsDialog::Dispatch(int id, tresolin::Notify what) {
   }
   if (id == 1) {
     if (IsChecked(kStandard) && session_.BlackChartBackground()) session_.chart_colours[0] = QColor(0, 0, 0);
-    if (IsChecked(kSchwarz) && !session_.BlackChartBackground()) session_.chart_colours[0] = QColor(192, 192, 192);
+    if (IsChecked(kSchwarz) && !session_.BlackChartBackground())
+      session_.chart_colours[0] = QColor(192, 192, 192);
     EndDialog(1);
     return true;
   }

@@ -25,12 +25,7 @@ namespace {
 // Every slice's commands and file checks. A new slice adds its table and its check here.
 using CommandTable = std::span<const ToolCommand> (*)();
 constexpr CommandTable kCommandTables[] = {
-    StoreCommands,
-    CsvCommands,
-    ChartCommands,
-    PortfolioCommands,
-    BtxCommands,
-    WatchlistCommands,
+    StoreCommands, CsvCommands, ChartCommands, PortfolioCommands, BtxCommands, WatchlistCommands,
 };
 constexpr FileCheck kFileChecks[] = {
     CheckStoreFiles,
@@ -86,7 +81,8 @@ constexpr CommandSummary kSummaries[] = {
     {"init", "Creates the data folders and the missing central files, as the program's first start does."},
     {"securities",
      "Lists the watched securities: NUMMER, kind (0 Aktie, 1 Investmentfonds, 2 Optionsschein, 3 Waehrung, "
-     "4 Aktien-Index), name, Kennummer, Boersenplatz, Waehrung, number of prices, first and last price date."},
+     "4 Aktien-Index), name, Kennummer, Boersenplatz, Waehrung, number of prices, first and last price "
+     "date."},
     {"add-security",
      "Adds a watched security of kind ART (its code or name) and prints its new NUMMER. Refused (3) when the "
      "name exists already or 10000 securities are watched."},
@@ -97,35 +93,43 @@ constexpr CommandSummary kSummaries[] = {
      "nothing. Prints the number of entries."},
     {"series",
      "Prints the daily series a chart of up to four securities draws: the period, minimum, maximum and "
-     "average per security, then per day the price, whether it was interpolated, and the 30-, 90- and 200-day "
+     "average per security, then per day the price, whether it was interpolated, and the 30-, 90- and "
+     "200-day "
      "averages. DATE is DD.MM.YYYY; an empty DATE is open."},
-    {"charts", "Lists the saved charts: position, name, number of securities, their numbers, display mode, legend."},
+    {"charts",
+     "Lists the saved charts: position, name, number of securities, their numbers, display mode, legend."},
     {"depots", "Lists the portfolios: N, name, number of holdings."},
     {"depot-add", "Adds an empty portfolio and prints its N. Refused (3) when the name exists already."},
     {"depot-rename", "Gives portfolio N a new name."},
     {"depot-delete",
      "Deletes portfolio N with all its holdings; the portfolios after it move down by one number."},
-    {"depot-buy", "Adds a holding of security NUMMER to portfolio N, checked as the purchase dialog checks it."},
+    {"depot-buy",
+     "Adds a holding of security NUMMER to portfolio N, checked as the purchase dialog checks it."},
     {"depot-sell",
      "Sells STUECKZAHL units of holding INDEX of portfolio N (at most the holding's quantity) and prints the "
      "gain, its percentage and the simple annual rate; selling everything removes the holding."},
     {"depot-remove", "Removes holding INDEX of portfolio N."},
     {"depot",
-     "Prints portfolio N valued at the newest prices, as its text copy to the clipboard: TAB-separated, sorted "
+     "Prints portfolio N valued at the newest prices, as its text copy to the clipboard: TAB-separated, "
+     "sorted "
      "by purchase date (0) or name (1), optionally with the holdings of one security merged."},
     {"btx-descriptions",
      "Lists the descriptions of captured pages: N, name, number of date and of price identifications."},
     {"btx-read",
-     "Reads a captured text FILE with description N and prints K lines (NUMMER, date, price), F lines (NUMMER, "
-     "the unreadable text; -1 for a date) and one Z line (read prices, price errors, date errors, superfluous "
+     "Reads a captured text FILE with description N and prints K lines (NUMMER, date, price), F lines "
+     "(NUMMER, "
+     "the unreadable text; -1 for a date) and one Z line (read prices, price errors, date errors, "
+     "superfluous "
      "descriptions). --store stores the prices above 0; --delete-file then deletes FILE."},
     {"import-csv",
-     "Reads the prices of security NUMMER from a CSV FILE (a bank's or a finance site's download): delimiter, "
+     "Reads the prices of security NUMMER from a CSV FILE (a bank's or a finance site's download): "
+     "delimiter, "
      "decimal mark, date form, header and the date and price columns are detected unless given. Prints what "
      "was read and stored and every rejected line with its number and reason. --dry-run stores nothing; "
      "--all-or-nothing stores nothing when a line is rejected."},
     {"export-csv",
-     "Writes the prices of security NUMMER as CSV to standard output: Datum;Kurs with German decimals, or with "
+     "Writes the prices of security NUMMER as CSV to standard output: Datum;Kurs with German decimals, or "
+     "with "
      "--format en Date,Close with ISO dates and a decimal point; --from and --to limit the period."},
     {"btx-delete", "Deletes description N; the descriptions after it move down by one number."},
     {"delete-security",

@@ -125,8 +125,8 @@ TEST_F(BtxCaptureTest, TheFileDialogStartsInTheRememberedFolderAndCancelWritesNo
               [this](QDialog& d) {
                 auto& dialog = static_cast<QFileDialog&>(d);
                 EXPECT_EQ(dialog.directory().absolutePath().toStdString(), (root() / "btx").string());
-                EXPECT_EQ(dialog.nameFilters(), QStringList({"Kursdateien (*.KUR)", "Textdateien (*.TXT)",
-                                                             "Alle Dateien (*.*)"}));
+                EXPECT_EQ(dialog.nameFilters(),
+                          QStringList({"Kursdateien (*.KUR)", "Textdateien (*.TXT)", "Alle Dateien (*.*)"}));
                 EXPECT_EQ(dialog.selectedNameFilter(), "Kursdateien (*.KUR)");
                 dialog.reject();
               })
@@ -160,8 +160,9 @@ TEST(BtxCaptureFaultTest, TheCapturedFileStaysWhenStoringFails) {
   testing::EnsureApplication();
   testing::BtxHome setup;
   setup.AddSecurities({"Alpha AG"});
-  SaveDescription(setup.home(), -1, "Kursseite", std::vector<KurskennungRecord>{testing::Kennung(0, "ALPHA", 0, 20, 28)},
-                  {}, std::vector<DatumkennungRecord>{{0, 8, 0}});
+  SaveDescription(setup.home(), -1, "Kursseite",
+                  std::vector<KurskennungRecord>{testing::Kennung(0, "ALPHA", 0, 20, 28)}, {},
+                  std::vector<DatumkennungRecord>{{0, 8, 0}});
   const auto file = setup.Captured("seite.kur", kCapture);
   testing::FaultInjectingFileSystem fs;
   DataHome home(setup.root(), fs);
@@ -189,8 +190,10 @@ TEST(BtxCaptureFaultTest, TheCapturedFileStaysWhenStoringFails) {
 }
 
 TEST_F(BtxCaptureTest, DeletingADescriptionAsksFirstAndRenumbersTheLaterOnes) {
-  SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{testing::Kennung(1, "ZWEI", 0, 5, 9)}, {});
-  SaveDescription(home(), -1, "Dritte", std::vector<KurskennungRecord>{testing::Kennung(2, "DREI", 0, 5, 9)}, {});
+  SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{testing::Kennung(1, "ZWEI", 0, 5, 9)},
+                  {});
+  SaveDescription(home(), -1, "Dritte", std::vector<KurskennungRecord>{testing::Kennung(2, "DREI", 0, 5, 9)},
+                  {});
   const std::string third = Read("daten/BTXBESKU.2");
   DialogDriver driver;
   driver

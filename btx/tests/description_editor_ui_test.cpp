@@ -231,13 +231,15 @@ TEST_F(EditorTest, AnAmbiguousReferenceNeedsAFixedLine) {
       .Expect("BTX_ZEILENNUMMER_MUSSFESTBLEIBEN", DialogDriver::PressButton(1))
       .Expect("BTX_BESCHR_SPEICHERN", DialogDriver::TypeAndPress(101, "Indizes", 1));
   RunEditor(std::nullopt);
-  EXPECT_EQ(LoadDescription(home(), 0).prices, std::vector<KurskennungRecord>{Kennung(0, "DAX", 0, 9, 14, 1)});
+  EXPECT_EQ(LoadDescription(home(), 0).prices,
+            std::vector<KurskennungRecord>{Kennung(0, "DAX", 0, 9, 14, 1)});
 }
 
 TEST_F(EditorTest, SavingUnderAnotherDescriptionsNameIsRefusedAndANewNameAddsADescription) {
   AddSecurities({"Alpha AG"});
   SaveDescription(home(), -1, "Erste", std::vector<KurskennungRecord>{Kennung(0, "ALPHA AG", 0, 20, 26)}, {});
-  SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{Kennung(0, "ALPHA AG", 0, 20, 26)}, {});
+  SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{Kennung(0, "ALPHA AG", 0, 20, 26)},
+                  {});
   const std::string second = Read("daten/BTXBESKU.1");
   Captured("probe.kur", kSample);
   DialogDriver driver;
@@ -338,8 +340,9 @@ TEST_F(EditorTest, TheMissingPricesTestWalksThroughTheScratchFile) {
       .Expect("BTX_ZEILENNR_ANPASSEN", DialogDriver::PressButton(2))
       .Expect("BTX_ZEILENNR_ANPASSEN",
               [](QDialog& d) {
-                EXPECT_EQ(ListRows(d, 300), QStringList({QString("%1   7").arg("BETA      22.00 verschoben", -42),
-                                                         QString("%1   8").arg("BETA      22.00", -42)}));
+                EXPECT_EQ(ListRows(d, 300),
+                          QStringList({QString("%1   7").arg("BETA      22.00 verschoben", -42),
+                                       QString("%1   8").arg("BETA      22.00", -42)}));
                 EXPECT_FALSE(Enabled(d, 103));
                 ClickRow(static_cast<QListWidget*>(DialogDriver::Item(d, 300)), 1);
                 DialogDriver::Press(d, 103);
@@ -361,10 +364,11 @@ TEST_F(EditorTest, TheMissingPricesTestWalksThroughTheScratchFile) {
 
 TEST_F(EditorTest, TheDateTestStopsAtTheFirstBadDateAndThePriceErrorsCanBeDeletedOrChanged) {
   AddSecurities({"Alpha AG", "Beta AG", "Gamma AG"});
-  SaveDescription(home(), -1, "Seite",
-                  std::vector<KurskennungRecord>{Kennung(0, "ALPHA", 0, 10, 15), Kennung(1, "BETA", 0, 10, 15),
-                                                 Kennung(2, "GAMMA", 0, 10, 15)},
-                  {}, std::vector<DatumkennungRecord>{{0, 8, 0}, {0, 8, 2}, {0, 8, 4}});
+  SaveDescription(
+      home(), -1, "Seite",
+      std::vector<KurskennungRecord>{Kennung(0, "ALPHA", 0, 10, 15), Kennung(1, "BETA", 0, 10, 15),
+                                     Kennung(2, "GAMMA", 0, 10, 15)},
+      {}, std::vector<DatumkennungRecord>{{0, 8, 0}, {0, 8, 2}, {0, 8, 4}});
   Captured("probe.kur",
            "24.03.94\n"
            "ALPHA     12,50\n"

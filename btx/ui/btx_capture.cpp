@@ -161,7 +161,11 @@ void BtxDescriptionList::Delete() {
 
 BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile,
                                    const BtxReading& reading, const std::filesystem::path& file)
-    : Dialog("BTX_LESEN_ERGEBNIS", parent, 239), home_(home), profile_(profile), reading_(reading), file_(file) {
+    : Dialog("BTX_LESEN_ERGEBNIS", parent, 239),
+      home_(home),
+      profile_(profile),
+      reading_(reading),
+      file_(file) {
   Ui::BTX_LESEN_ERGEBNIS ui;
   ui.setupUi(this);
   setObjectName("BTX_LESEN_ERGEBNIS");
@@ -213,7 +217,8 @@ void BtxReadingResult::Errors() {
 
 // --- Command 123 ---
 
-void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile, const SecurityDialogs& security_dialogs) {
+void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile,
+                   const SecurityDialogs& security_dialogs) {
   int result = 0;
   {
     BtxDescriptionList list(owner, home);

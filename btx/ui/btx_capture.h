@@ -19,7 +19,8 @@ namespace tresolin {
 class DataHome;
 class Profile;
 
-void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile, const SecurityDialogs& security_dialogs);
+void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile,
+                   const SecurityDialogs& security_dialogs);
 
 // BTX_BESCHR: 101 new description, 1000 + n change description n, 3000 + n read with description
 // n, 2 nothing.

@@ -8,20 +8,23 @@ namespace {
 const MessageButton kOk{1, "&OK", true};
 }
 
-const MessageDialogResource kLoeschwarnung{
-    "BTX_BESCHR_LOESCHWARNUNG",
-    "BTX-Beschreibung löschen",
-    {"Durch das Löschen", "geht die gesamte Beschreibung verloren!"},
-    {{1, "&OK"}, {2, "&Abbruch", true}},
-    MessageIcon::Warning};
-const MessageDialogResource kTextfileZuGross{"BTX_TEXTFILEZUGROSS",
-                                             "Textfile zu groß",
-                                             {"Das Textfile ist zu groß!", "Am Ende werden einige Zeilen abgeschnitten."},
-                                             {kOk, {998, "&Hilfe"}},
-                                             MessageIcon::Warning,
-                                             241};
-const MessageDialogResource kDatumFehler{
-    "BTX_BESCHR_DATUMFEHLER", "Fehler in Datum", {"Es ist kein korrektes Datum enthalten!"}, {kOk}, MessageIcon::Stop};
+const MessageDialogResource kLoeschwarnung{"BTX_BESCHR_LOESCHWARNUNG",
+                                           "BTX-Beschreibung löschen",
+                                           {"Durch das Löschen", "geht die gesamte Beschreibung verloren!"},
+                                           {{1, "&OK"}, {2, "&Abbruch", true}},
+                                           MessageIcon::Warning};
+const MessageDialogResource kTextfileZuGross{
+    "BTX_TEXTFILEZUGROSS",
+    "Textfile zu groß",
+    {"Das Textfile ist zu groß!", "Am Ende werden einige Zeilen abgeschnitten."},
+    {kOk, {998, "&Hilfe"}},
+    MessageIcon::Warning,
+    241};
+const MessageDialogResource kDatumFehler{"BTX_BESCHR_DATUMFEHLER",
+                                         "Fehler in Datum",
+                                         {"Es ist kein korrektes Datum enthalten!"},
+                                         {kOk},
+                                         MessageIcon::Stop};
 const MessageDialogResource kUngueltigerKurs{"BTX_UNGUELTIGER_KURS",
                                              "Kursfehler",
                                              {"Der ausgewählte Text enthält keinen gültigen Kurs!"},
@@ -50,13 +53,13 @@ const MessageDialogResource kPapierBekannt{"BTX_PAPIER_BEKANNT",
                                            {"Papiername ist noch unbekannt!", "Neu aufnehmen oder ändern!"},
                                            {{101, "&Neu", true}, {103, "&Ändern"}},
                                            MessageIcon::Question};
-const MessageDialogResource kZuvielePapiere{"ZUVIELE_PAPIERE",
-                                            "Zuviele Papiere",
-                                            {"Es kann kein weiteres Papier", "aufgenommen werden!",
-                                             "Es werden bereits 10000 Papiere", "beobachtet.",
-                                             "Löschen Sie zunächst ein Papier."},
-                                            {kOk},
-                                            MessageIcon::Stop};
+const MessageDialogResource kZuvielePapiere{
+    "ZUVIELE_PAPIERE",
+    "Zuviele Papiere",
+    {"Es kann kein weiteres Papier", "aufgenommen werden!", "Es werden bereits 10000 Papiere", "beobachtet.",
+     "Löschen Sie zunächst ein Papier."},
+    {kOk},
+    MessageIcon::Stop};
 const MessageDialogResource kKurstestSinnlos{
     "BTX_KURSTEST_SINNLOS",
     "Funktion sinnlos",
@@ -76,13 +79,13 @@ const MessageDialogResource kKeinDatumfehler{"BTX_KEINDATUMFEHLER",
                                              {kOk},
                                              MessageIcon::Information};
 // The file suffix of a description has three digits.
-const MessageDialogResource kZuvieleBeschreibungen{"BTX_ZUVIELE_BESCHREIBUNGEN",
-                                                   "Zuviele Beschreibungen",
-                                                   {"Es kann keine weitere BTX-Beschreibung", "gespeichert werden!",
-                                                    "Es gibt bereits 1000 Beschreibungen.",
-                                                    "Löschen Sie zunächst eine Beschreibung."},
-                                                   {kOk},
-                                                   MessageIcon::Stop};
+const MessageDialogResource kZuvieleBeschreibungen{
+    "BTX_ZUVIELE_BESCHREIBUNGEN",
+    "Zuviele Beschreibungen",
+    {"Es kann keine weitere BTX-Beschreibung", "gespeichert werden!", "Es gibt bereits 1000 Beschreibungen.",
+     "Löschen Sie zunächst eine Beschreibung."},
+    {kOk},
+    MessageIcon::Stop};
 
 void ShowKursEingabeFehler(QWidget* parent, const char* what) {
   const MessageDialogResource resource{"BTX_KURSEING_FEHLER",

@@ -11,19 +11,19 @@
 
 namespace tresolin::btx_messages {
 
-extern const MessageDialogResource kLoeschwarnung;         // BTX_BESCHR_LOESCHWARNUNG
-extern const MessageDialogResource kTextfileZuGross;       // BTX_TEXTFILEZUGROSS
-extern const MessageDialogResource kDatumFehler;           // BTX_BESCHR_DATUMFEHLER
-extern const MessageDialogResource kUngueltigerKurs;       // BTX_UNGUELTIGER_KURS
-extern const MessageDialogResource kReferenzMehrdeutig;    // BTX_REFERENZ_MEHRDEUTIG
-extern const MessageDialogResource kZeilennummerFest;      // BTX_ZEILENNUMMER_MUSSFESTBLEIBEN
-extern const MessageDialogResource kBekannterName;         // BEKANNTER_NAME
-extern const MessageDialogResource kPapierBekannt;         // BTX_PAPIER_BEKANNT
-extern const MessageDialogResource kZuvielePapiere;        // ZUVIELE_PAPIERE
-extern const MessageDialogResource kKurstestSinnlos;       // BTX_KURSTEST_SINNLOS
-extern const MessageDialogResource kKeinKursfehler;        // BTX_KEINKURSFEHLER
-extern const MessageDialogResource kDatumProbleme;         // BTX_DATUMFEHLER
-extern const MessageDialogResource kKeinDatumfehler;       // BTX_KEINDATUMFEHLER
+extern const MessageDialogResource kLoeschwarnung;          // BTX_BESCHR_LOESCHWARNUNG
+extern const MessageDialogResource kTextfileZuGross;        // BTX_TEXTFILEZUGROSS
+extern const MessageDialogResource kDatumFehler;            // BTX_BESCHR_DATUMFEHLER
+extern const MessageDialogResource kUngueltigerKurs;        // BTX_UNGUELTIGER_KURS
+extern const MessageDialogResource kReferenzMehrdeutig;     // BTX_REFERENZ_MEHRDEUTIG
+extern const MessageDialogResource kZeilennummerFest;       // BTX_ZEILENNUMMER_MUSSFESTBLEIBEN
+extern const MessageDialogResource kBekannterName;          // BEKANNTER_NAME
+extern const MessageDialogResource kPapierBekannt;          // BTX_PAPIER_BEKANNT
+extern const MessageDialogResource kZuvielePapiere;         // ZUVIELE_PAPIERE
+extern const MessageDialogResource kKurstestSinnlos;        // BTX_KURSTEST_SINNLOS
+extern const MessageDialogResource kKeinKursfehler;         // BTX_KEINKURSFEHLER
+extern const MessageDialogResource kDatumProbleme;          // BTX_DATUMFEHLER
+extern const MessageDialogResource kKeinDatumfehler;        // BTX_KEINDATUMFEHLER
 extern const MessageDialogResource kZuvieleBeschreibungen;  // BTX_ZUVIELE_BESCHREIBUNGEN
 
 // BTX_KURSEING_FEHLER with its field 101: "Papiername fehlt!" or "Korrekturfaktor fehlerhaft!".

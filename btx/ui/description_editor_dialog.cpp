@@ -118,9 +118,13 @@ void RunDescriptionEditor(QWidget* owner, const DataHome& home, Profile& profile
 
 // --- BTX_BESCHR_AENDERN ---
 
-DescriptionEditorDialog::DescriptionEditorDialog(QWidget* parent, const DataHome& home, DescriptionEditor& editor,
+DescriptionEditorDialog::DescriptionEditorDialog(QWidget* parent, const DataHome& home,
+                                                 DescriptionEditor& editor,
                                                  const SecurityDialogs& security_dialogs)
-    : Dialog("BTX_BESCHR_AENDERN", parent, 231), home_(home), editor_(editor), security_dialogs_(security_dialogs) {
+    : Dialog("BTX_BESCHR_AENDERN", parent, 231),
+      home_(home),
+      editor_(editor),
+      security_dialogs_(security_dialogs) {
   Ui::BTX_BESCHR_AENDERN ui;
   ui.setupUi(this);
   setObjectName("BTX_BESCHR_AENDERN");
@@ -155,7 +159,9 @@ const MessageMap<DescriptionEditorDialog>& DescriptionEditorDialog::Map() {
   return map;
 }
 
-bool DescriptionEditorDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
+bool DescriptionEditorDialog::Dispatch(int id, tresolin::Notify what) {
+  return Map().Dispatch(*this, id, what);
+}
 
 int DescriptionEditorDialog::SelectedLine() const {
   auto* list = Control<QListWidget>(kLines);
@@ -295,8 +301,8 @@ void DateMarkDialog::Mark() {
 // --- BTX_BESCHR_KURS ---
 
 PriceMarkDialog::PriceMarkDialog(QWidget* parent, const DataHome& home, const std::vector<std::string>& lines,
-                                 std::size_t line, const ZeilenEintrag& entry, const SecurityDialogs& security_dialogs,
-                                 int help_context)
+                                 std::size_t line, const ZeilenEintrag& entry,
+                                 const SecurityDialogs& security_dialogs, int help_context)
     : Dialog("BTX_BESCHR_KURS", parent, help_context),
       home_(home),
       lines_(lines),

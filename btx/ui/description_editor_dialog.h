@@ -77,8 +77,9 @@ class PriceMarkDialog : public Dialog {
  public:
   static constexpr int kLineText = 300;
   static constexpr int kLineFixed = 310;
-  PriceMarkDialog(QWidget* parent, const DataHome& home, const std::vector<std::string>& lines, std::size_t line,
-                  const ZeilenEintrag& entry, const SecurityDialogs& security_dialogs, int help_context);
+  PriceMarkDialog(QWidget* parent, const DataHome& home, const std::vector<std::string>& lines,
+                  std::size_t line, const ZeilenEintrag& entry, const SecurityDialogs& security_dialogs,
+                  int help_context);
   const ZeilenEintrag& entry() const { return copy_; }
 
  protected:

@@ -61,7 +61,8 @@ class LineCandidates : public Dialog {
     ui.setupUi(this);
     setObjectName("BTX_ZEILENNR_ANPASSEN");
     BindControls();
-    SetUpColumnList(ui.list_300, ui.heads_300, QStringLiteral("%1%2").arg("Text in BTX-File", -42).arg("ZeilenNr."));
+    SetUpColumnList(ui.list_300, ui.heads_300,
+                    QStringLiteral("%1%2").arg("Text in BTX-File", -42).arg("ZeilenNr."));
     for (const FehlkursCandidate& c : candidates_) ui.list_300->addItem(FromCp1252(c.text));
     connect(ui.list_300, &QListWidget::itemSelectionChanged, this, [this] { Update(); });
     Update();

@@ -1,7 +1,5 @@
 // The chart window in a frame: the cursor read-out by keys and mouse with its accessible text,
 // the legend toggle, the y-axis switch, the securities it shows, and the clipboard copy.
-#include "charts/ui/kurs_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +10,7 @@
 #include <QTest>
 
 #include "charts/ui/chart_commands.h"
+#include "charts/ui/kurs_window.h"
 #include "framework/commands.h"
 #include "framework/mdi_frame.h"
 #include "framework/testing/gui_harness.h"
@@ -37,7 +36,8 @@ class ChartWindowTest : public ::testing::Test {
     r.Name = name;
     const PapierRecord created = CreateSecurity(home_.home(), r);
     std::vector<PriceEntry> entries;
-    for (auto [offset, price] : prices) entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
+    for (auto [offset, price] : prices)
+      entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
     StorePrices(home_.home(), entries);
   }
   static Datum Day(int offset) {
@@ -129,8 +129,8 @@ TEST_F(ChartWindowTest, YAxisSwitchLabelsTheSecondSecurityInItsColour) {
     const QImage image = w->Area()->grab().toImage();
     int n = 0;
     for (int y = 0; y < w->Layout().time_axis_y; ++y)
-      for (int x = 0; x < w->Layout().plot_left - 4; ++x) n += image.pixelColor(x, y).red() > 200 &&
-                                                               image.pixelColor(x, y).green() < 100;
+      for (int x = 0; x < w->Layout().plot_left - 4; ++x)
+        n += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 100;
     return n;
   };
   EXPECT_TRUE(w->YAxisSwitchable());

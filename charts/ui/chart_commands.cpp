@@ -32,7 +32,8 @@ void NewChart(MdiFrame& frame, const ChartEnvironment& env) {
       if (qobject_cast<KursWindow*>(child) != nullptr && child->WindowNumber() == n) used = true;
     if (!used) break;
   }
-  auto* window = new KursWindow(frame, env, QString("Kursgrafik #%1").arg(n), definition, n, /*statuszeile=*/true);
+  auto* window =
+      new KursWindow(frame, env, QString("Kursgrafik #%1").arg(n), definition, n, /*statuszeile=*/true);
   ShowChart(frame, window);
   frame.ApplyMaximiseRule(window);
 }
@@ -43,8 +44,8 @@ void OpenSavedChart(MdiFrame& frame, const ChartEnvironment& env) {
   if (result < SavedChartsDialog::kResultBase) return;
   const GrafikRecord record =
       ReadChart(*env.home, static_cast<std::uint32_t>(result - SavedChartsDialog::kResultBase));
-  auto* window = new KursWindow(frame, env, QString::fromStdString(Cp1252ToUtf8(record.Name)), record.Definition,
-                                KursWindow::kSavedChartNumber, record.Statuszeile != 0);
+  auto* window = new KursWindow(frame, env, QString::fromStdString(Cp1252ToUtf8(record.Name)),
+                                record.Definition, KursWindow::kSavedChartNumber, record.Statuszeile != 0);
   ShowChart(frame, window);
   frame.ApplyMaximiseRule(window);
 }
@@ -58,7 +59,7 @@ void ChangeChart(MdiFrame& frame, const ChartEnvironment& env, KursWindow& windo
   QMdiSubWindow* old_sub = window.SubWindow();
   const bool maximised = window.IsMaximised() || (old_sub != nullptr && old_sub->isMaximized());
   const QRect place = old_sub != nullptr ? old_sub->normalGeometry().isValid() ? old_sub->normalGeometry()
-                                                                                : old_sub->geometry()
+                                                                               : old_sub->geometry()
                                          : QRect();
   if (old_sub != nullptr) old_sub->close();
   auto* replacement = new KursWindow(frame, env, caption, definition, number, statuszeile);

@@ -17,13 +17,12 @@
 namespace tresolin {
 namespace {
 
-const MessageDialogResource kZuwenigKurse{
-    "KURSGR_ZUWENIGKURSE",
-    "Zuwenig Kurse",
-    {"Kursdarstellung nicht möglich!", "Für dieses Papier sind die", "mindestens notwendigen zwei",
-     "Kurse noch nicht vorhanden!"},
-    {{1, "&OK", true}},
-    MessageIcon::Stop};
+const MessageDialogResource kZuwenigKurse{"KURSGR_ZUWENIGKURSE",
+                                          "Zuwenig Kurse",
+                                          {"Kursdarstellung nicht möglich!", "Für dieses Papier sind die",
+                                           "mindestens notwendigen zwei", "Kurse noch nicht vorhanden!"},
+                                          {{1, "&OK", true}},
+                                          MessageIcon::Stop};
 const MessageDialogResource kZuwenigPapiere{
     "KURSGR_ZUWENIGPAPIERE",
     "Datumprobleme",
@@ -61,7 +60,8 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   // Check boxes and radio buttons are as wide as their texts, which is where a click takes.
   for (int id : {kTage30, kTage90, kTage200, kDurchschn, kMulYAchse, kAbsolut, kRelativStart, kRelativErstes})
     Item(id)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  for (int id : {kStartText, kEndText}) Item(id)->setAccessibleName(id == kStartText ? "Startdatum" : "Enddatum");
+  for (int id : {kStartText, kEndText})
+    Item(id)->setAccessibleName(id == kStartText ? "Startdatum" : "Enddatum");
 
   Hourglass hourglass;
   auto* watched = Control<QListWidget>(kBeobachtet);
@@ -172,7 +172,8 @@ void ChartDefinitionDialog::Zurueck() {
     return;
   }
   delete chosen->takeItem(j);
-  for (int k = j; k < 4; ++k) d_.Papiere[static_cast<std::size_t>(k)] = d_.Papiere[static_cast<std::size_t>(k) + 1];
+  for (int k = j; k < 4; ++k)
+    d_.Papiere[static_cast<std::size_t>(k)] = d_.Papiere[static_cast<std::size_t>(k) + 1];
   d_.Papiere[4] = -1;
   --d_.AnzahlPapiere;
   if (chosen->count() > 0) chosen->setCurrentRow(std::min(j, chosen->count() - 1));
@@ -215,15 +216,16 @@ void ChartDefinitionDialog::Ok() {
   defaults.darstellung = d_.Darstellung;
   WriteChartDialogDefaults(profile_, defaults);
   const ChartPeriod period = EffectivePeriod(home_, d_);
-  if (!IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) && DatumBefore(period.EffStart, period.EffEnde)) {
+  if (!IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) &&
+      DatumBefore(period.EffStart, period.EffEnde)) {
     EndDialog(1);
     return;
   }
   RunMessageDialog(this, kDatumProbleme);
 }
 
-bool RunChartDefinitionDialog(QWidget* parent, const DataHome& home, Profile& profile, GrafikDefinition& definition,
-                              bool new_chart) {
+bool RunChartDefinitionDialog(QWidget* parent, const DataHome& home, Profile& profile,
+                              GrafikDefinition& definition, bool new_chart) {
   // The dialog changes the caller's definition only when it ends with OK.
   GrafikDefinition working = definition;
   ChartDefinitionDialog dialog(parent, home, profile, working, new_chart);

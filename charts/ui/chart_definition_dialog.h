@@ -41,7 +41,7 @@ class ChartDefinitionDialog : public Dialog {
 };
 
 // Runs the dialog; true when it ended with OK (the definition is then filled).
-bool RunChartDefinitionDialog(QWidget* parent, const DataHome& home, Profile& profile, GrafikDefinition& definition,
-                              bool new_chart);
+bool RunChartDefinitionDialog(QWidget* parent, const DataHome& home, Profile& profile,
+                              GrafikDefinition& definition, bool new_chart);
 
 }  // namespace tresolin

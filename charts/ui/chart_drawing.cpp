@@ -60,7 +60,9 @@ struct YScale {
       : null_linie(l.null_linie), hoehe(l.hoehe), min(r.min), scale(0), flat(!(r.max > r.min)) {
     if (!flat) scale = l.hoehe / (r.max - r.min);
   }
-  int operator()(double v) const { return flat ? Nearest(null_linie - hoehe / 2) : Nearest(null_linie - (v - min) * scale); }
+  int operator()(double v) const {
+    return flat ? Nearest(null_linie - hoehe / 2) : Nearest(null_linie - (v - min) * scale);
+  }
 };
 
 // The sizes in which the window and the printed page differ. The window's are fixed pixels; the
@@ -235,7 +237,9 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
       HLine(p, l.plot_left, l.plot_right, y_of(s.Statistik[slot].Schnitt));
 
     const std::array<std::pair<std::uint8_t, double KursPunkt::*>, 3> averages{
-        {{d.Tage30, &KursPunkt::Schnitt30}, {d.Tage90, &KursPunkt::Schnitt90}, {d.Tage200, &KursPunkt::Schnitt200}}};
+        {{d.Tage30, &KursPunkt::Schnitt30},
+         {d.Tage90, &KursPunkt::Schnitt90},
+         {d.Tage200, &KursPunkt::Schnitt200}}};
     for (std::size_t a = 0; a < averages.size(); ++a) {
       if (!averages[a].first) continue;
       const auto field = averages[a].second;
@@ -308,7 +312,8 @@ ChartLayout LayoutChart(const QRect& area, const ChartPicture& pic) {
   const ChartSeries& s = *pic.series;
   ChartLayout l;
   l.textzeile = pic.font.metrics.height;
-  const int left = area.x(), top = area.y(), right = area.x() + area.width(), bottom = area.y() + area.height();
+  const int left = area.x(), top = area.y(), right = area.x() + area.width(),
+            bottom = area.y() + area.height();
   l.plot_top = top;
   l.plot_bottom = bottom;
   if (pic.medium == ChartMedium::kPaper) {

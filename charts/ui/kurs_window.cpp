@@ -32,18 +32,21 @@ struct ChartButton {
 
 const ChartButton kChartButtons[] = {
     {"tb_leer", ToolBar::kInert, 0, "", false},
-    {"tb_Kursgr_Pap_wahl", ToolBar::kButton, cmd::kGrafikEinstellungen, "Papiere wählen/ Einstellungen...", false},
-    {"tb_Kursgr_Statuszeile", ToolBar::kButton, cmd::kGrafikStatuszeile, "Statuszeile ein-/ ausblenden", false},
+    {"tb_Kursgr_Pap_wahl", ToolBar::kButton, cmd::kGrafikEinstellungen, "Papiere wählen/ Einstellungen...",
+     false},
+    {"tb_Kursgr_Statuszeile", ToolBar::kButton, cmd::kGrafikStatuszeile, "Statuszeile ein-/ ausblenden",
+     false},
     {"tb_Kursgr_yachse", ToolBar::kButton, cmd::kGrafikYAchse, "Y-Achse wechseln", true},
     {"tb_Drucken", ToolBar::kButton, cmd::kDrucken, "Kursgrafik drucken", false},
-    {"tb_kopieren", ToolBar::kButton, cmd::kGrafikKopieren, "Kursgrafik in die Zwischenablage kopieren", false},
+    {"tb_kopieren", ToolBar::kButton, cmd::kGrafikKopieren, "Kursgrafik in die Zwischenablage kopieren",
+     false},
     {"tb_speichern", ToolBar::kButton, cmd::kGrafikSpeichern, "Kursfenster-Einstellungen speichern", false},
     {"tb_speichernunter", ToolBar::kButton, cmd::kGrafikSpeichernUnter,
      "Kursfenster-Einstellungen unter neuem Namen speichern...", false},
 };
 
-const int kChartCommands[] = {cmd::kGrafikSpeichern,     cmd::kGrafikSpeichernUnter, cmd::kGrafikEinstellungen,
-                              cmd::kGrafikStatuszeile,   cmd::kGrafikKopieren,       cmd::kDrucken};
+const int kChartCommands[] = {cmd::kGrafikSpeichern,   cmd::kGrafikSpeichernUnter, cmd::kGrafikEinstellungen,
+                              cmd::kGrafikStatuszeile, cmd::kGrafikKopieren,       cmd::kDrucken};
 
 Datum AddDays(Datum d, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i) d = NextDay(d);
@@ -99,7 +102,8 @@ void ChartArea::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   if (window_.InPlotArea(event->position().toPoint())) {
-    setCursor(window_.Background() == QColor(Qt::black) ? LoadCursor("WEISSES_KREUZ") : QCursor(Qt::CrossCursor));
+    setCursor(window_.Background() == QColor(Qt::black) ? LoadCursor("WEISSES_KREUZ")
+                                                        : QCursor(Qt::CrossCursor));
     const QString hint = QString::fromUtf8(KursWindow::kCursorHint);
     window_.Frame().ShowStatusText(&hint);
   } else {
@@ -160,8 +164,8 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
   font_ = ChartFont();
   metrics_ = TextMetricsOf(font_);
   for (int i = 0; i < std::min<int>(definition_.AnzahlPapiere, kMaxChartSecurities); ++i)
-    names_[static_cast<std::size_t>(i)] =
-        QString::fromStdString(Cp1252ToUtf8(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)])));
+    names_[static_cast<std::size_t>(i)] = QString::fromStdString(
+        Cp1252ToUtf8(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)])));
   area_ = new ChartArea(*this);
   setFocusProxy(area_);
   if (statuszeile_) legend_ = new KursGrafikStatusBar(*this);
@@ -338,7 +342,8 @@ void KursWindow::Activated() {
   buttons_appended_ = 0;
   for (const ChartButton& b : kChartButtons) {
     if (b.y_axis_only && !YAxisSwitchable()) continue;
-    if (Frame().Tools()->AppendButton(b.bitmap, b.state, b.command, QString::fromUtf8(b.hint))) ++buttons_appended_;
+    if (Frame().Tools()->AppendButton(b.bitmap, b.state, b.command, QString::fromUtf8(b.hint)))
+      ++buttons_appended_;
   }
   Frame().Tools()->Refresh();
 }

@@ -67,7 +67,8 @@ SavedChartsDialog::SavedChartsDialog(QWidget* parent, const DataHome& home)
   Hourglass hourglass;
   auto* list = Control<QListWidget>(kList);
   list->setSortingEnabled(true);
-  for (const GrafikRecord& r : ReadAllCharts(home_)) list->addItem(QString::fromStdString(Cp1252ToUtf8(r.Name)));
+  for (const GrafikRecord& r : ReadAllCharts(home_))
+    list->addItem(QString::fromStdString(Cp1252ToUtf8(r.Name)));
   list->sortItems();
   if (list->count() > 0) list->setCurrentRow(0);
   list->setFocus();
@@ -79,7 +80,8 @@ bool SavedChartsDialog::Dispatch(int id, tresolin::Notify what) {
     UpdateButtons();
     return true;
   }
-  if ((id == kLaden && what == tresolin::Notify::Clicked) || (id == kList && what == tresolin::Notify::DoubleClicked)) {
+  if ((id == kLaden && what == tresolin::Notify::Clicked) ||
+      (id == kList && what == tresolin::Notify::DoubleClicked)) {
     Laden();
     return true;
   }

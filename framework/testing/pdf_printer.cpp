@@ -1,26 +1,25 @@
 #include "framework/testing/pdf_printer.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "framework/dialog.h"
 #include "framework/printing.h"
@@ -29,7 +28,9 @@ namespace tresolin::testing {
 namespace {
 
 QString ProgramName() {
-  return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
+  return QFileInfo(QFile::symLinkTarget("/proc/self/exe"))
+      .fileName()
+      .replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
 }
 
 bool SchedulerRunning() { return RunTool("lpstat", {"-r"}).contains("scheduler is running"); }
@@ -111,8 +112,8 @@ PdfPrinter* PdfPrinter::Get(QString* why) {
     // The renderer that turns the document into PostScript for the back end keeps the fonts as
     // fonts, so the PDF that comes out still holds text that poppler can read.
     RunTool("lpadmin",
-            {"-p", queue, "-E", "-v", "cups-pdf:/" + instance, "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o",
-             "pdftops-renderer-default=pdftocairo"},
+            {"-p", queue, "-E", "-v", "cups-pdf:/" + instance, "-P",
+             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd", "-o", "pdftops-renderer-default=pdftocairo"},
             &code);
     if (code != 0) return fail("lpadmin could not add the queue " + queue);
   } else if (!QueueExists(queue)) {
@@ -176,7 +177,8 @@ QString PdfPrinter::WaitForJob(int ms) const {
 
 bool PdfPrinter::NothingPrinted(int ms) const {
   QThread::msleep(static_cast<unsigned long>(ms));
-  return RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty() && QDir(out_dir_).entryList(QDir::Files).isEmpty();
+  return RunTool("lpstat", {"-o", queue_}).trimmed().isEmpty() &&
+         QDir(out_dir_).entryList(QDir::Files).isEmpty();
 }
 
 DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape, const QString& paper) {
@@ -200,7 +202,9 @@ DialogDriver::Answer ChoosePdfFile(const QString& path, bool landscape, const QS
         if (!paper.isEmpty()) {
           auto* sizes = properties->findChild<QComboBox*>("pageSizeCombo");
           ASSERT_NE(sizes, nullptr);
-          auto chosen = [&] { return sizes->currentText() == paper || sizes->currentText().startsWith(paper + " "); };
+          auto chosen = [&] {
+            return sizes->currentText() == paper || sizes->currentText().startsWith(paper + " ");
+          };
           sizes->setFocus();
           QTest::keyClick(sizes, Qt::Key_Home);
           for (int i = 0; i < sizes->count() && !chosen(); ++i) QTest::keyClick(sizes, Qt::Key_Down);
@@ -252,8 +256,8 @@ QList<PdfWord> PdfWords(const QString& pdf) {
 QImage PdfPage(const QString& pdf, int page, int dpi, const QString& png_path) {
   QTemporaryDir dir;
   const QString prefix = dir.filePath("page");
-  RunTool("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dpi), "-png",
-                       "-singlefile", pdf, prefix});
+  RunTool("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", QString::number(dpi),
+                       "-png", "-singlefile", pdf, prefix});
   QImage image(prefix + ".png");
   if (!png_path.isEmpty() && !image.isNull()) {
     QDir().mkpath(QFileInfo(png_path).path());

@@ -8,11 +8,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include "framework/testing/gui_harness.h"
-#include <QString>
-#include <QStringList>
 
 namespace tresolin::testing {
 

@@ -344,8 +344,11 @@ TEST_F(DialogTest, TheFirstMoveKeyChoosesAnEntryOfAListOpenedUnchosen) {
     QStringList texts;
     Qt::Key key;
     int chosen;
-  } cases[] = {{one, Qt::Key_Down, 0}, {three, Qt::Key_Down, 0}, {three, Qt::Key_Home, 0},
-               {three, Qt::Key_End, 2}, {one, Qt::Key_End, 0}};
+  } cases[] = {{one, Qt::Key_Down, 0},
+               {three, Qt::Key_Down, 0},
+               {three, Qt::Key_Home, 0},
+               {three, Qt::Key_End, 2},
+               {one, Qt::Key_End, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.texts.size() << " entries, key " << c.key);
     Entries d(c.texts);

@@ -58,7 +58,8 @@ TEST_F(HelpTest, EveryLinkResolvesAndEveryPageIsReachableFromTheIndex) {
       const QString file = target.isEmpty() ? it.key() : target;
       EXPECT_TRUE(pages.contains(file)) << it.key().toStdString() << " links to " << link.toStdString();
       if (!name.isEmpty()) {
-        EXPECT_TRUE(anchors[file].contains(name)) << it.key().toStdString() << " links to " << link.toStdString();
+        EXPECT_TRUE(anchors[file].contains(name))
+            << it.key().toStdString() << " links to " << link.toStdString();
       }
     }
   }
@@ -73,7 +74,8 @@ TEST_F(HelpTest, EveryLinkResolvesAndEveryPageIsReachableFromTheIndex) {
       }
     }
   }
-  for (const QString& page : pages) EXPECT_TRUE(reached.contains(page)) << page.toStdString() << " is unreachable";
+  for (const QString& page : pages)
+    EXPECT_TRUE(reached.contains(page)) << page.toStdString() << " is unreachable";
 }
 
 // Each dialog's help button: its number, its dialog, and what the topic must name.
@@ -214,7 +216,8 @@ TEST(HelpContextScan, FindsTheNumbersInEveryFormTheCodeUses) {
       "ShowHelpContext(this, 221);\n"
       "EditPriceLine(static_cast<std::size_t>(answer - 1000), 201);\n"
       "hooks.choose_kind(this, 0, 204);\n"
-      "const MessageDialogResource kGross{\"X\", \"Y\", {\"a, b\"}, {kOk, {998, \"&Hilfe\"}}, MessageIcon::Warning,\n"
+      "const MessageDialogResource kGross{\"X\", \"Y\", {\"a, b\"}, {kOk, {998, \"&Hilfe\"}}, "
+      "MessageIcon::Warning,\n"
       "                                   241};\n"
       "const MessageDialogResource kNone{\"X\", \"Y\", {\"a\"}, {kOk}, MessageIcon::Stop};\n"
       "r.help_context = 266;\n"
@@ -229,8 +232,8 @@ TEST(HelpContextScan, EveryNumberTheProgramUsesHasATopic) {
   namespace fs = std::filesystem;
   const fs::path root = TRESOLIN_SOURCE_DIR;
   std::map<fs::path, std::string> files;
-  for (const char* slice : {"framework", "controls", "store", "watchlist", "btx", "charts", "portfolios", "shell",
-                            "resources"}) {
+  for (const char* slice :
+       {"framework", "controls", "store", "watchlist", "btx", "charts", "portfolios", "shell", "resources"}) {
     if (!fs::is_directory(root / slice)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / slice)) {
       const fs::path& p = entry.path();
@@ -249,7 +252,8 @@ TEST(HelpContextScan, EveryNumberTheProgramUsesHasATopic) {
   for (const auto& [path, text] : files) parameters.merge(HelpContextParameters(text));
   for (const auto& [path, text] : files) {
     for (int context : HelpContextsIn(text, parameters))
-      EXPECT_TRUE(HasHelpTopic(context)) << path.string() << " uses help context " << context << " without a topic";
+      EXPECT_TRUE(HasHelpTopic(context))
+          << path.string() << " uses help context " << context << " without a topic";
   }
 }
 

@@ -1,6 +1,8 @@
 // Printing on a real CUPS printer and into a PDF file: the device in 300 dpi pixels, text that
 // stays text, the cancel dialog with the frame disabled, cancelling that leaves no job behind,
 // and printer set-up kept for the run.
+#include "framework/printing.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,7 +22,6 @@
 
 #include "framework/dialog.h"
 #include "framework/gdi_font.h"
-#include "framework/printing.h"
 #include "framework/testing/gui_harness.h"
 #include "framework/testing/pdf_printer.h"
 
@@ -172,7 +173,8 @@ TEST_F(PrintingTest, PrinterSetupChoosesAPdfFileForTheRestOfTheRunAndCancelKeeps
   }();
   {
     PrintJob job(*dc, frame_, "Abgebrochen");
-    QTimer::singleShot(50, job.CancelDialog(), [&job] { QTest::keyClick(job.CancelDialog(), Qt::Key_Escape); });
+    QTimer::singleShot(50, job.CancelDialog(),
+                       [&job] { QTest::keyClick(job.CancelDialog(), Qt::Key_Escape); });
     PrintPages(job, 100000);
     EXPECT_FALSE(job.End());
   }

@@ -14,7 +14,9 @@ using testing::DialogDriver;
 
 class DepotDialogsTest : public DepotUiTest {
  protected:
-  static QListWidget* List(QDialog& d, int id) { return qobject_cast<QListWidget*>(DialogDriver::Item(d, id)); }
+  static QListWidget* List(QDialog& d, int id) {
+    return qobject_cast<QListWidget*>(DialogDriver::Item(d, id));
+  }
   static int FocusId(QDialog& d) {
     QWidget* f = d.focusWidget();
     while (f != nullptr && !f->property("id").isValid() && f != &d) f = f->parentWidget();
@@ -56,9 +58,8 @@ TEST_F(DepotDialogsTest, PurchaseStoresTheHoldingAndWrongInputBeepsWithoutWritin
       int focus;
     };
     const Case wrong[] = {
-        {"abc", "", "", 301},           {"12", "", "01.03.1994", 302},
-        {"12", "10", "31.2.94", 303},   {"12", "10", "", 303},
-        {"12", "1x", "01.03.1994", 302},
+        {"abc", "", "", 301},  {"12", "", "01.03.1994", 302},   {"12", "10", "31.2.94", 303},
+        {"12", "10", "", 303}, {"12", "1x", "01.03.1994", 302},
     };
     int expected_beeps = 0;
     for (const Case& c : wrong) {
@@ -100,8 +101,9 @@ TEST_F(DepotDialogsTest, SaleShowsTheResultAndKeepsTheRestOrRemovesTheHolding) {
       QListWidget* list = List(d, 300);
       ASSERT_EQ(list->count(), 2);
       EXPECT_EQ(list->currentRow(), 0);
-      EXPECT_EQ(list->item(0)->text(), "Adler" + QString(20, ' ') + QString::fromStdString(FormatDatum(bought)) +
-                                           "       100" + " " + "     20.00");
+      EXPECT_EQ(list->item(0)->text(), "Adler" + QString(20, ' ') +
+                                           QString::fromStdString(FormatDatum(bought)) + "       100" + " " +
+                                           "     20.00");
       EXPECT_EQ(d.findChild<QLabel*>("headings")->text(),
                 QString::fromUtf8("Papiername               Kaufdatum  Stückzahl   Kaufkurs"));
       DialogDriver::SetText(d, 301, "101");
@@ -149,7 +151,8 @@ TEST_F(DepotDialogsTest, SaleShowsTheResultAndKeepsTheRestOrRemovesTheHolding) {
 }
 
 TEST_F(DepotDialogsTest, EditChangesAndDeletesByFilePositionWhateverTheWindowOrder) {
-  WriteIni("[HAUPTFENSTER]\nx=10\ny=10\nw=1000\nh=700\nmax=0\n[DEPOTFENSTER]\nsortierung=1\nzusammenfassen=0\n");
+  WriteIni(
+      "[HAUPTFENSTER]\nx=10\ny=10\nw=1000\nh=700\nmax=0\n[DEPOTFENSTER]\nsortierung=1\nzusammenfassen=0\n");
   const std::int16_t zeiss = Security("Zeiss", 120);
   const std::int16_t adler = Security("Adler", 30);
   const PostenRecord p0{zeiss, 100, 10, D(1, 3, 1994)}, p1{zeiss, 120, 30, D(1, 2, 1994)},

@@ -1,5 +1,7 @@
 // The portfolio table by its pixels: every rule at its unit and line, texts red or black by the
 // sign of the gain, scrolling offsets, and the printed form's pages.
+#include "portfolios/ui/depot_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,7 +9,6 @@
 
 #include "framework/gdi_font.h"
 #include "framework/testing/gui_harness.h"
-#include "portfolios/ui/depot_drawing.h"
 
 namespace tresolin {
 namespace {

@@ -2,6 +2,8 @@
 // CUPS printer and into PDF files. A page takes the rows its height leaves and one more before it
 // breaks, the total line stands on the last page, narrow paper shrinks the table font until the
 // table fits, and a cancelled job prints nothing.
+#include "portfolios/ui/depot_print.h"
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -12,7 +14,6 @@
 #include "framework/printing.h"
 #include "framework/testing/pdf_printer.h"
 #include "portfolios/tests/depot_ui_fixture.h"
-#include "portfolios/ui/depot_print.h"
 
 namespace tresolin {
 namespace {
@@ -71,7 +72,8 @@ class DepotPrintTest : public DepotUiTest {
   void DateiMenu(Qt::Key item) { Menu(Qt::Key_D, 0, item); }
   void PrintByMenu() { DateiMenu(Qt::Key_D); }
   static void SavePage(const QString& pdf, int page, const QString& name) {
-    EXPECT_FALSE(testing::PdfPage(pdf, page, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
+    EXPECT_FALSE(
+        testing::PdfPage(pdf, page, 50, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
   }
   static const PdfWord* Find(const QList<PdfWord>& words, const QString& text, int page = 1) {
     for (const PdfWord& w : words)
@@ -96,7 +98,8 @@ TEST_F(DepotPrintTest, OneLineMoreThanThePageHoldsBreaksThePageAndTheTotalGoesLa
     int pages;
     const char* total;  // value, gain, percentage
   };
-  const Case cases[] = {{0, "Depot: Voll", 1, "8690.00 790.00 10.00 %"}, {1, "Depot: Lang", 2, "8800.00 800.00 10.00 %"}};
+  const Case cases[] = {{0, "Depot: Voll", 1, "8690.00 790.00 10.00 %"},
+                        {1, "Depot: Lang", 2, "8800.00 800.00 10.00 %"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     printer_->Clear();
@@ -121,7 +124,8 @@ TEST_F(DepotPrintTest, OneLineMoreThanThePageHoldsBreaksThePageAndTheTotalGoesLa
       for (const QString& r : rows) simple.append(r.simplified());
       ASSERT_GE(simple.size(), 2);
       EXPECT_EQ(simple[0], c.title);
-      EXPECT_EQ(simple[1], QString::fromUtf8("Papiername Kaufdatum Kaufkurs Stückzahl neuester Kurs Gesamtwert Gewinn"));
+      EXPECT_EQ(simple[1],
+                QString::fromUtf8("Papiername Kaufdatum Kaufkurs Stückzahl neuester Kurs Gesamtwert Gewinn"));
       const bool last = p + 1 == c.pages;
       // Every line on the first page; the total line alone under the head of the last.
       EXPECT_EQ(simple.filter(QRegularExpression("^Adler ")).size(), p == 0 ? lines : 0);

@@ -76,7 +76,9 @@ class DepotUiTest : public ProgramTest {
     testing::ProcessEvents();
   }
   // Opens "De&pot" with Alt+P and chooses the item by its mnemonic.
-  void DepotMenu(char mnemonic) { Menu(Qt::Key_P, 3, static_cast<Qt::Key>(QChar(mnemonic).toUpper().unicode())); }
+  void DepotMenu(char mnemonic) {
+    Menu(Qt::Key_P, 3, static_cast<Qt::Key>(QChar(mnemonic).toUpper().unicode()));
+  }
   // Opens portfolio n through Ctrl+D and the list.
   DepotWindow* Open(std::uint32_t n) {
     testing::DialogDriver driver;

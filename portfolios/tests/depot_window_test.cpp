@@ -147,7 +147,8 @@ TEST_F(DepotWindowTest, FiftyOneLinesScrollByKeysAndBarsWithinTheirRanges) {
 
 TEST_F(DepotWindowTest, DeletingAPortfolioClosesItsWindowAndLaterWindowsFollowTheirFiles) {
   const std::int16_t adler = Security("Adler", 55.5);
-  const PostenRecord a{adler, 1, 1, D(1, 1, 1994)}, b{adler, 2, 2, D(2, 1, 1994)}, c{adler, 3, 3, D(3, 1, 1994)};
+  const PostenRecord a{adler, 1, 1, D(1, 1, 1994)}, b{adler, 2, 2, D(2, 1, 1994)},
+      c{adler, 3, 3, D(3, 1, 1994)};
   Portfolio("A", {a});
   Portfolio("B", {b});
   Portfolio("C", {c});
@@ -198,7 +199,8 @@ TEST_F(DepotWindowTest, DeletingAPortfolioClosesItsWindowAndLaterWindowsFollowTh
 TEST_F(DepotWindowTest, SettingsSortAndMergeThisWindowAndBecomeTheDefault) {
   const std::int16_t zeiss = Security("Zeiss", 120);
   const std::int16_t adler = Security("Adler", 30);
-  Portfolio("P", {{zeiss, 100, 10, D(1, 3, 1994)}, {adler, 20, 5, D(1, 1, 1994)}, {zeiss, 120, 30, D(1, 2, 1994)}});
+  Portfolio(
+      "P", {{zeiss, 100, 10, D(1, 3, 1994)}, {adler, 20, 5, D(1, 1, 1994)}, {zeiss, 120, 30, D(1, 2, 1994)}});
   Start();
   DepotWindow* w = Open(0);
   ASSERT_NE(w, nullptr);
@@ -257,10 +259,12 @@ TEST_F(DepotWindowTest, CopiesTheTextOrThePictureAndClearsTheOtherKind) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   copy(301, 300);
   EXPECT_EQ(Ini("DEPOTFENSTER", "kopierart"), "1");
-  EXPECT_EQ(clipboard->text(), QString::fromUtf8("Papiername\tKaufdatum\tKaufkurs\tStückzahl\tneuester Kurs\t\tGesamtwert\tGewinn\r\n"
-                                                 "Adler\t01.03.1994\t     50.00\t       100\t01.06.1994\t     55.50\t"
-                                                 "    5550.00\t    550.00\t    11.00 %\r\n"
-                                                 "\t\t\t\t\t\t    5550.00\t    550.00\t    11.00 %"));
+  EXPECT_EQ(
+      clipboard->text(),
+      QString::fromUtf8("Papiername\tKaufdatum\tKaufkurs\tStückzahl\tneuester Kurs\t\tGesamtwert\tGewinn\r\n"
+                        "Adler\t01.03.1994\t     50.00\t       100\t01.06.1994\t     55.50\t"
+                        "    5550.00\t    550.00\t    11.00 %\r\n"
+                        "\t\t\t\t\t\t    5550.00\t    550.00\t    11.00 %"));
   EXPECT_FALSE(clipboard->mimeData()->hasImage());
 
   // Scrolled to the right, the picture still starts with the name column.

@@ -51,7 +51,8 @@ class TableCanvas {
     p_.setFont(big.font);
     p_.setPen(QColor(0, 0, 0));
     const double w = QFontMetricsF(big.font, p_.device()).horizontalAdvance(s);
-    p_.drawText(QPointF(rect_.left() + rect_.width() / 2 - w / 2, rect_.top() + top - d_.v_offset + big.metrics.ascent),
+    p_.drawText(QPointF(rect_.left() + rect_.width() / 2 - w / 2,
+                        rect_.top() + top - d_.v_offset + big.metrics.ascent),
                 s);
     p_.setFont(font_.font);
   }

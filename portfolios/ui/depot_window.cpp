@@ -47,8 +47,9 @@ class DepotCanvas : public QWidget {
 
 namespace {
 
-const int kWindowItems[] = {cmd::kDepotEintraege, cmd::kDepotKauf, cmd::kDepotVerkauf, cmd::kDepotAktualisieren,
-                            cmd::kDepotEinstellungen, cmd::kDepotKopieren, cmd::kDrucken};
+const int kWindowItems[] = {
+    cmd::kDepotEintraege,     cmd::kDepotKauf,     cmd::kDepotVerkauf, cmd::kDepotAktualisieren,
+    cmd::kDepotEinstellungen, cmd::kDepotKopieren, cmd::kDrucken};
 
 struct WindowButton {
   const char* bitmap;
@@ -170,7 +171,8 @@ void DepotWindow::ScrollBy(Qt::Orientation o, Scroll request) {
   const bool vertical = o == Qt::Vertical;
   const int pos = vertical ? vpos_ : hpos_;
   const int max = vertical ? vmax_ : hmax_;
-  const int page = vertical ? canvas_->height() / zeilenhoehe_ : static_cast<int>(canvas_->width() / zeichenbreite_);
+  const int page =
+      vertical ? canvas_->height() / zeilenhoehe_ : static_cast<int>(canvas_->width() / zeichenbreite_);
   int change = 0;
   switch (request) {
     case Scroll::LineUp:

@@ -78,13 +78,15 @@ class PurchaseDialog : public Dialog {
     QComboBox* combo = Combo();
     QStringList names;
     for (const PapierRecord& p : ReadAllSecurities(home)) names.append(Q(p.Name));
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+      return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     combo->addItems(names);
     if (index < 0) {
       combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     } else {
-      const PurchaseInput in = PurchaseFieldsOf(home, ReadPosten(home, depot, static_cast<std::uint32_t>(index)));
+      const PurchaseInput in =
+          PurchaseFieldsOf(home, ReadPosten(home, depot, static_cast<std::uint32_t>(index)));
       combo->setCurrentIndex(combo->findText(Q(in.Papier), Qt::MatchExactly));
       SetItemText(kKaufkursControl, Q(in.Kaufkurs));
       SetItemText(kKaufStueckzahlControl, Q(in.Stueckzahl));
@@ -167,7 +169,8 @@ class SaleDialog : public Dialog {
       return;
     }
     const Sale sale = std::get<Sale>(checked);
-    SaleResultDialog result(this, ComputeSaleTexts(SecurityName(home_, holding.Nummer), holding, sale, Today()));
+    SaleResultDialog result(this,
+                            ComputeSaleTexts(SecurityName(home_, holding.Nummer), holding, sale, Today()));
     result.Execute();
     StoreSale(home_, depot_, i, holding, sale);
     EndDialog(cmd::kOk);
@@ -198,7 +201,8 @@ class EditDialog : public Dialog {
  private:
   void Aendern() {
     // Without holdings there is nothing selected, and the purchase dialog records a new one.
-    if (RunPurchaseDialog(this, home_, depot_, SelectedRow(*this)) == cmd::kOk) FillHoldingList(*this, home_, depot_);
+    if (RunPurchaseDialog(this, home_, depot_, SelectedRow(*this)) == cmd::kOk)
+      FillHoldingList(*this, home_, depot_);
   }
   void Loeschen() {
     const int s = SelectedRow(*this);

@@ -25,15 +25,18 @@ constexpr int kList = 110;
 constexpr int kLaden = 130, kNeu = 101, kAendern = 103, kLoeschen = 102;
 constexpr int kNameEdit = 101;
 
-const MessageDialogResource kBekannterName{
-    "BEKANNTER_NAME", "Name schon vorhanden", {"Dieser Name ist schon", "vorhanden !", "Anderen Namen wählen!"},
-    {{1, "OK", true}}, MessageIcon::Information};
+const MessageDialogResource kBekannterName{"BEKANNTER_NAME",
+                                           "Name schon vorhanden",
+                                           {"Dieser Name ist schon", "vorhanden !", "Anderen Namen wählen!"},
+                                           {{1, "OK", true}},
+                                           MessageIcon::Information};
 
-const MessageDialogResource kLoeschenWarnung{"DEPOT_LOESCHEN_WARNUNG",
-                                             "Depot löschen",
-                                             {"Durch das Löschen", "gehen sämtliche Depotdaten", "verloren !"},
-                                             {{1, "OK"}, {2, "Abbruch", true}},
-                                             MessageIcon::Warning};
+const MessageDialogResource kLoeschenWarnung{
+    "DEPOT_LOESCHEN_WARNUNG",
+    "Depot löschen",
+    {"Durch das Löschen", "gehen sämtliche Depotdaten", "verloren !"},
+    {{1, "OK"}, {2, "Abbruch", true}},
+    MessageIcon::Warning};
 
 // Asks for a portfolio name; none when the user cancels.
 class NameDialog : public Dialog {
@@ -101,7 +104,8 @@ class SavedDepotsDialog : public Dialog {
     QListWidget* list = List();
     const QSignalBlocker block(list);
     list->clear();
-    for (const std::string& name : ListDepots(home_)) list->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+    for (const std::string& name : ListDepots(home_))
+      list->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
     if (select >= 0 && select < list->count()) list->setCurrentRow(select);
     UpdateButtons();
   }
@@ -197,7 +201,8 @@ void OpenSavedDepot(MdiFrame& frame, const DataHome& home, Profile& profile) {
   // and lies wholly inside the area.
   const QRect area = frame.MdiArea()->viewport()->rect();
   const QSize decoration = sub->size() - window->size();
-  const int table = UnitX(kDepotTableUnits + 1, window->Zeichenbreite()) + window->VerticalBar()->sizeHint().width();
+  const int table =
+      UnitX(kDepotTableUnits + 1, window->Zeichenbreite()) + window->VerticalBar()->sizeHint().width();
   sub->resize(std::min(area.width() * 3 / 4, table + decoration.width()), area.height() * 3 / 4);
   sub->move(std::clamp(sub->x(), 0, std::max(0, area.width() - sub->width())),
             std::clamp(sub->y(), 0, std::max(0, area.height() - sub->height())));

@@ -62,7 +62,9 @@ class ChartFlowTest : public ProgramTest {
     const QPoint at = list->visualItemRect(found.first()).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
-  static QString LabelText(QDialog& d, int id) { return qobject_cast<QLabel*>(DialogDriver::Item(d, id))->text(); }
+  static QString LabelText(QDialog& d, int id) {
+    return qobject_cast<QLabel*>(DialogDriver::Item(d, id))->text();
+  }
   static QStringList Entries(QDialog& d, int list_id) {
     QStringList out;
     auto* list = qobject_cast<QListWidget*>(DialogDriver::Item(d, list_id));
@@ -170,27 +172,28 @@ TEST_F(ChartFlowTest, DefineSaveReopenAndDeleteAChart) {
 
 TEST_F(ChartFlowTest, DefinitionDialogRefusesWhatCannotBeDrawn) {
   DialogDriver driver;
-  driver.Expect("KURSDARSTELLUNG",
-                [](QDialog& d) {
-                  Pick(d, 301, "Gamma");
-                  DialogDriver::Press(d, 202);  // one price only
-                  EXPECT_TRUE(Entries(d, 302).isEmpty());
-                  Pick(d, 301, "Alpha");
-                  for (int i = 0; i < 4; ++i) DialogDriver::Press(d, 202);
-                  EXPECT_EQ(Entries(d, 302).size(), 4);
-                  EXPECT_FALSE(DialogDriver::Item(d, 202)->isEnabled());  // no fifth
-                  Pick(d, 302, "Alpha");
-                  for (int i = 0; i < 3; ++i) DialogDriver::Press(d, 201);
-                  EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});
-                  DialogDriver::Press(d, 222);
-                  DialogDriver::Press(d, 1);  // relative to the first needs two
-                  DialogDriver::Press(d, 220);
-                  EXPECT_TRUE(qobject_cast<QAbstractButton*>(DialogDriver::Item(d, 220))->isChecked());
-                  QTest::mouseClick(DialogDriver::Item(d, 310), Qt::LeftButton);  // after Alpha's last price
-                  EXPECT_EQ(LabelText(d, 230), "01.01.1995");
-                  DialogDriver::Press(d, 1);
-                  DialogDriver::Press(d, 2);
-                })
+  driver
+      .Expect("KURSDARSTELLUNG",
+              [](QDialog& d) {
+                Pick(d, 301, "Gamma");
+                DialogDriver::Press(d, 202);  // one price only
+                EXPECT_TRUE(Entries(d, 302).isEmpty());
+                Pick(d, 301, "Alpha");
+                for (int i = 0; i < 4; ++i) DialogDriver::Press(d, 202);
+                EXPECT_EQ(Entries(d, 302).size(), 4);
+                EXPECT_FALSE(DialogDriver::Item(d, 202)->isEnabled());  // no fifth
+                Pick(d, 302, "Alpha");
+                for (int i = 0; i < 3; ++i) DialogDriver::Press(d, 201);
+                EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});
+                DialogDriver::Press(d, 222);
+                DialogDriver::Press(d, 1);  // relative to the first needs two
+                DialogDriver::Press(d, 220);
+                EXPECT_TRUE(qobject_cast<QAbstractButton*>(DialogDriver::Item(d, 220))->isChecked());
+                QTest::mouseClick(DialogDriver::Item(d, 310), Qt::LeftButton);  // after Alpha's last price
+                EXPECT_EQ(LabelText(d, 230), "01.01.1995");
+                DialogDriver::Press(d, 1);
+                DialogDriver::Press(d, 2);
+              })
       .Expect("KURSGR_ZUWENIGKURSE", DialogDriver::PressButton(1))
       .Expect("KURSGR_ZUWENIGPAPIERE", DialogDriver::PressButton(1))
       .Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "01.01.1995", 1))

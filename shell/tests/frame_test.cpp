@@ -1,10 +1,10 @@
 // The main frame: layout, menu and its start states, menu help and tool bar hints in the status
 // line with the clean-up timer, accelerators, dispatch to the active child, window commands,
 // help, manual and info, and screenshots for a person to look at.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>

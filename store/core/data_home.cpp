@@ -193,8 +193,8 @@ fs::path LocateDataHome(const Environment& env, FileSystem& fs) {
 }
 
 fs::path ProfilePath(const Environment& env) {
-  fs::path config = env.xdg_config_home ? fs::path(*env.xdg_config_home)
-                                        : fs::path(env.home.value_or(".")) / ".config";
+  fs::path config =
+      env.xdg_config_home ? fs::path(*env.xdg_config_home) : fs::path(env.home.value_or(".")) / ".config";
   return config / "tresolin" / "tresolin.INI";
 }
 

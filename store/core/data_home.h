@@ -98,10 +98,10 @@ inline constexpr std::string_view kFehlkursTmp = "daten/fehlkurs.tmp";
 inline constexpr std::string_view kNeuordDat = "daten/kurse/neuord.dat";
 inline constexpr std::string_view kNeupapiDat = "daten/kurse/neupapi.dat";
 
-std::string PriceFile(int nummer);      // daten/kurse/kurs<n>
-std::string DepotFile(int nummer);      // daten/depots/DEPOT.<n>
-std::string BtxKursFile(int nummer);    // daten/BTXBESKU.<n>
-std::string BtxDatumFile(int nummer);   // daten/BTXBESDA.<n>
+std::string PriceFile(int nummer);     // daten/kurse/kurs<n>
+std::string DepotFile(int nummer);     // daten/depots/DEPOT.<n>
+std::string BtxKursFile(int nummer);   // daten/BTXBESKU.<n>
+std::string BtxDatumFile(int nummer);  // daten/BTXBESDA.<n>
 }  // namespace files
 
 // Where the data home and the profile are, from the process environment.

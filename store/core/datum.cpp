@@ -36,7 +36,10 @@ bool IsSeparator(char c) { return c == '.' || c == ','; }
 // One pass of the normalisation; with fix = false it only reports whether the date is in range.
 bool Normalise(Datum& d, bool fix) {
   bool ok = true;
-  auto fail = [&] { ok = false; return fix; };
+  auto fail = [&] {
+    ok = false;
+    return fix;
+  };
   if (d.Tag <= 0 && fail()) {
     d.Monat = static_cast<std::int16_t>(d.Monat - 1);
     d.Tag = static_cast<std::int16_t>(DaysInMonth(d.Monat, d.Jahr));

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <set>
 
 #include "store/core/io_error.h"
@@ -86,7 +86,8 @@ FileSystem::Handle PosixFileSystem::OpenFolder(const fs::path& dir) {
   return fd;
 }
 
-FileSystem::OpenFile PosixFileSystem::OpenReadIn(Handle folder, const fs::path& dir, const std::string& name) {
+FileSystem::OpenFile PosixFileSystem::OpenReadIn(Handle folder, const fs::path& dir,
+                                                 const std::string& name) {
   if (folder == kNoFolder) return OpenRead(dir / name);
   int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(errno, dir / name, "open", false);
@@ -156,7 +157,8 @@ void PosixFileSystem::CreateDirectory(const fs::path& dir) {
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) Fail(errno, dir, "create folder", true);
 }
 
-ReadHandle::ReadHandle(FileSystem& fs, const fs::path& path) : fs_(fs), path_(path), file_(fs.OpenRead(path)) {}
+ReadHandle::ReadHandle(FileSystem& fs, const fs::path& path)
+    : fs_(fs), path_(path), file_(fs.OpenRead(path)) {}
 ReadHandle::ReadHandle(FileSystem& fs, fs::path path, FileSystem::OpenFile file)
     : fs_(fs), path_(std::move(path)), file_(file) {}
 ReadHandle::~ReadHandle() { fs_.Close(file_.handle); }

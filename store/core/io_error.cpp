@@ -5,7 +5,8 @@
 namespace tresolin {
 
 namespace {
-std::string Describe(int code, const std::string& path, const std::string& operation, const std::string& detail) {
+std::string Describe(int code, const std::string& path, const std::string& operation,
+                     const std::string& detail) {
   std::string text = "error " + std::to_string(code) + " (" + operation + ") " + path;
   if (!detail.empty()) text += ": " + detail;
   return text;

@@ -51,14 +51,17 @@ std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
   std::vector<NamedSecurity> out;
   VisitSecurityNames(
-      home, [&](std::string_view name, std::int32_t nummer) { out.push_back({std::string(name), nummer}); },
+      home,
+      [&](std::string_view name, std::int32_t nummer) {
+        out.push_back({std::string(name), nummer});
+      },
       [&](std::size_t count) { out.reserve(count); });
   return out;
 }
 
-void ReadSecurityRecordPieces(const DataHome& home,
-                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
-                              const std::function<void(std::size_t records)>& start) {
+void ReadSecurityRecordPieces(
+    const DataHome& home, const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
+    const std::function<void(std::size_t records)>& start) {
   constexpr std::size_t kRec = PapierRecord::kSize;
   // Pieces of about a thousand records (350 KB): a read costs microseconds of system call on its
   // own, so few of them, and a buffer still small enough to stay in the cache while its names are
@@ -66,7 +69,8 @@ void ReadSecurityRecordPieces(const DataHome& home,
   constexpr std::size_t kPiece = 1024;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
-  if (size % kRec != 0) throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
+  if (size % kRec != 0)
+    throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
   if (start) start(static_cast<std::size_t>(size / kRec));
   const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec));
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);  // each piece overwrites it
@@ -186,7 +190,8 @@ bool FinishInterruptedCreations(const DataHome& home) {
   for (const PapierRecord& r : ReadAllSecurities(home)) {
     if (r.Name.empty() || entered(r.Nummer)) continue;
     SetSecurityName(home, r.Nummer, r.Name);
-    if (static_cast<std::size_t>(r.Nummer) >= numbered.size()) numbered.resize(static_cast<std::size_t>(r.Nummer) + 1);
+    if (static_cast<std::size_t>(r.Nummer) >= numbered.size())
+      numbered.resize(static_cast<std::size_t>(r.Nummer) + 1);
     numbered[static_cast<std::size_t>(r.Nummer)] = r.Name;
     did = true;
   }

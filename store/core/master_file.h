@@ -38,11 +38,12 @@ std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home);
 // security: nothing is allocated per name, and the file is never in memory as a whole.
 // `start` learns the number of securities before the first name.
 template <class Visit, class Start = void (*)(std::size_t)>
-void VisitSecurityNames(const DataHome& home, Visit&& visit, Start&& start = [](std::size_t) {});
+void VisitSecurityNames(
+    const DataHome& home, Visit&& visit, Start&& start = [](std::size_t) {});
 // papiere.dat in pieces of whole records, after its number of records.
-void ReadSecurityRecordPieces(const DataHome& home,
-                              const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
-                              const std::function<void(std::size_t records)>& start = nullptr);
+void ReadSecurityRecordPieces(
+    const DataHome& home, const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
+    const std::function<void(std::size_t records)>& start = nullptr);
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name);
 std::string SecurityName(const DataHome& home, std::int32_t nummer);  // empty for a free number
 // Every name of papiere.num in number order; a free number gives an empty name.
@@ -91,15 +92,19 @@ inline std::size_t NameFieldLength(const std::uint8_t* record) {
 // The visitor's name view starts at the record's name field, whose kNameCapacity bytes it may read.
 template <class Visit, class Start>
 void VisitSecurityNames(const DataHome& home, Visit&& visit, Start&& start) {
-  ReadSecurityRecordPieces(home, [&](const std::uint8_t* record, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) {
-      const auto* name = reinterpret_cast<const char*>(record);
-      const std::size_t length = NameFieldLength(record);
-      const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
-      visit(std::string_view(name, length),
-            static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24));
-    }
-  }, start);
+  ReadSecurityRecordPieces(
+      home,
+      [&](const std::uint8_t* record, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, record += PapierRecord::kSize) {
+          const auto* name = reinterpret_cast<const char*>(record);
+          const std::size_t length = NameFieldLength(record);
+          const std::uint8_t* number = record + PapierRecord::kNameCapacity;  // little-endian
+          visit(std::string_view(name, length),
+                static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 |
+                                          std::uint32_t{number[3]} << 24));
+        }
+      },
+      start);
 }
 
 }  // namespace tresolin

@@ -9,7 +9,13 @@
 
 namespace tresolin {
 
-enum class PapierArt : std::uint8_t { Aktie = 0, Investmentfonds = 1, Optionsschein = 2, Waehrung = 3, AktienIndex = 4 };
+enum class PapierArt : std::uint8_t {
+  Aktie = 0,
+  Investmentfonds = 1,
+  Optionsschein = 2,
+  Waehrung = 3,
+  AktienIndex = 4
+};
 inline constexpr int kPapierArtCount = 5;
 
 struct PapierRecord {

@@ -22,7 +22,9 @@ Datum DateAt(const std::uint8_t* record) {
 
 // A key whose unsigned order is the date order (year, month, day), for sorting.
 std::uint64_t SortKey(const Datum& d) {
-  auto biased = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::int32_t>(v) + 32768); };
+  auto biased = [](std::int16_t v) {
+    return static_cast<std::uint64_t>(static_cast<std::int32_t>(v) + 32768);
+  };
   return biased(d.Jahr) << 32 | biased(d.Monat) << 16 | biased(d.Tag);
 }
 
@@ -75,7 +77,9 @@ void DeletePriceFile(const DataHome& home, int nummer) {
   RemoveDurably(home.fs(), home.Resolve(PriceFileName(nummer)));
 }
 
-std::uint32_t PriceCount(const DataHome& home, int nummer) { return RecordCount(home, PriceFileName(nummer), kRec); }
+std::uint32_t PriceCount(const DataHome& home, int nummer) {
+  return RecordCount(home, PriceFileName(nummer), kRec);
+}
 
 KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index) {
   return DecodeKursRecord(ReadRecordAt(home, PriceFileName(nummer), index, kRec).data());
@@ -90,7 +94,8 @@ namespace {
 // a damaged file.
 template <class File>
 std::uint32_t CountOf(const File& f) {
-  if (f.Size() % kRec != 0) throw IoError(kReadError, f.Path().string(), "read", "size is not a whole number of records");
+  if (f.Size() % kRec != 0)
+    throw IoError(kReadError, f.Path().string(), "read", "size is not a whole number of records");
   return static_cast<std::uint32_t>(f.Size() / kRec);
 }
 
@@ -141,7 +146,8 @@ std::vector<PriceRange> ReadPriceRanges(const DataHome& home, std::span<const st
   return ranges;
 }
 
-std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std::span<const std::int32_t> numbers) {
+std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home,
+                                                       std::span<const std::int32_t> numbers) {
   FolderReader kurse(home, files::kKurseDir);
   std::vector<std::optional<KursRecord>> firsts;
   firsts.reserve(numbers.size());
@@ -152,9 +158,13 @@ std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std
   return firsts;
 }
 
-std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, true); }
+std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer) {
+  return EndPrice(home, nummer, true);
+}
 
-std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) { return EndPrice(home, nummer, false); }
+std::optional<KursRecord> LastPrice(const DataHome& home, int nummer) {
+  return EndPrice(home, nummer, false);
+}
 
 std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum) {
   ReadHandle h = home.OpenRead(PriceFileName(nummer));
@@ -192,7 +202,8 @@ bool Apply(Bytes& file, std::span<const PriceEntry> given) {
   // entries by date (the list position breaks ties, keeping list order within a date), fold each
   // date, and merge with the file in one pass. Untouched records keep their bytes.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> order(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = {SortKey(entries[i].Datum), static_cast<std::uint32_t>(i)};
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    order[i] = {SortKey(entries[i].Datum), static_cast<std::uint32_t>(i)};
   std::sort(order.begin(), order.end());
 
   Bytes out;

@@ -59,7 +59,8 @@ PriceRange ReadPriceRange(const DataHome& home, int nummer);
 // nothing else is asked of the file system.
 std::vector<PriceRange> ReadPriceRanges(const DataHome& home, std::span<const std::int32_t> numbers);
 // The first record of each price file (none for an empty one), the price folder listed once.
-std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home, std::span<const std::int32_t> numbers);
+std::vector<std::optional<KursRecord>> ReadFirstPrices(const DataHome& home,
+                                                       std::span<const std::int32_t> numbers);
 
 // Binary search for exactly that date.
 std::optional<double> FindPrice(const DataHome& home, int nummer, const Datum& datum);

@@ -93,7 +93,8 @@ IniLines Load(FileSystem& fs, const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view fallback) const {
+std::string Profile::GetString(std::string_view section, std::string_view key,
+                               std::string_view fallback) const {
   IniLines ini = Load(*fs_, file_);
   std::size_t s = ini.FindSection(section);
   if (s == std::string::npos) return std::string(fallback);

@@ -24,11 +24,13 @@ Bytes ReadRecordFile(const DataHome& home, std::string_view name, std::size_t re
   return bytes;
 }
 
-Bytes ReadRecordAt(const DataHome& home, std::string_view name, std::uint32_t index, std::size_t record_size) {
+Bytes ReadRecordAt(const DataHome& home, std::string_view name, std::uint32_t index,
+                   std::size_t record_size) {
   ReadHandle h = home.OpenRead(name);
   std::uint64_t size = h.Size();
   if (size % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
-  if (static_cast<std::uint64_t>(index) * record_size + record_size > size) Damaged(h.Path(), "record beyond the end");
+  if (static_cast<std::uint64_t>(index) * record_size + record_size > size)
+    Damaged(h.Path(), "record beyond the end");
   Bytes record(record_size);
   h.ReadAt(static_cast<std::uint64_t>(index) * record_size, record.data(), record_size);
   return record;
@@ -54,7 +56,8 @@ void DeleteRecord(const DataHome& home, std::string_view name, std::uint32_t ind
   if (bytes.size() != before) ReplaceFile(home.fs(), home.Resolve(name), bytes);
 }
 
-void InsertRecordGap(const DataHome& home, std::string_view name, std::uint32_t index, std::size_t record_size) {
+void InsertRecordGap(const DataHome& home, std::string_view name, std::uint32_t index,
+                     std::size_t record_size) {
   Bytes bytes = ReadRecordFile(home, name, record_size);
   std::size_t before = bytes.size();
   InsertRecordGapBytes(bytes, index, record_size);
@@ -82,7 +85,9 @@ void WriteDataFile(const DataHome& home, std::string_view name, ByteView content
   ReplaceFile(home.fs(), home.Resolve(name), content);
 }
 
-bool DataFileExists(const DataHome& home, std::string_view name) { return home.fs().Stat(home.Resolve(name)).exists; }
+bool DataFileExists(const DataHome& home, std::string_view name) {
+  return home.fs().Stat(home.Resolve(name)).exists;
+}
 
 bool CreateIfMissing(const DataHome& home, std::string_view name, ByteView content) {
   std::filesystem::path path = home.Resolve(name);

@@ -25,7 +25,8 @@ Bytes ReadRecordAt(const DataHome& home, std::string_view name, std::uint32_t in
 // Removes record index; an index at or beyond the end leaves the file unchanged.
 void DeleteRecord(const DataHome& home, std::string_view name, std::uint32_t index, std::size_t record_size);
 // Opens a gap of one record (zero bytes) before record index; at or beyond the end nothing moves.
-void InsertRecordGap(const DataHome& home, std::string_view name, std::uint32_t index, std::size_t record_size);
+void InsertRecordGap(const DataHome& home, std::string_view name, std::uint32_t index,
+                     std::size_t record_size);
 // Appends a record; returns its index.
 std::uint32_t AppendRecord(const DataHome& home, std::string_view name, ByteView record);
 // Overwrites record index (index == count appends).
@@ -50,7 +51,8 @@ std::vector<Record> ReadAllRecords(const DataHome& home, std::string_view name, 
   std::vector<Record> out;
   out.reserve(bytes.size() / record_size);
   try {
-    for (std::size_t off = 0; off < bytes.size(); off += record_size) out.push_back(decode(bytes.data() + off));
+    for (std::size_t off = 0; off < bytes.size(); off += record_size)
+      out.push_back(decode(bytes.data() + off));
   } catch (const RecordDecodeError& e) {
     throw IoError(kReadError, home.Resolve(name).string(), "read", e.what());
   }

@@ -37,10 +37,14 @@ void WriteFramePlacement(Profile& p, const FramePlacement& f) {
   p.WriteInt("HAUPTFENSTER", "h", f.h);
 }
 
-bool ReadFrameMaximised(Profile& p) { return ReadIntOrWriteDefault(p, "HAUPTFENSTER", "max", kImpossibleMax, 1) == 1; }
+bool ReadFrameMaximised(Profile& p) {
+  return ReadIntOrWriteDefault(p, "HAUPTFENSTER", "max", kImpossibleMax, 1) == 1;
+}
 void WriteFrameMaximised(Profile& p, bool maximised) { p.WriteInt("HAUPTFENSTER", "max", maximised ? 1 : 0); }
 
-bool ReadBlackChartBackground(Profile& p) { return ReadIntOrWriteDefault(p, "OPTIONEN", "KwBkr", kImpossible, 0) == 1; }
+bool ReadBlackChartBackground(Profile& p) {
+  return ReadIntOrWriteDefault(p, "OPTIONEN", "KwBkr", kImpossible, 0) == 1;
+}
 void WriteBlackChartBackground(Profile& p, bool black) { p.WriteInt("OPTIONEN", "KwBkr", black ? 1 : 0); }
 
 std::string ReadBtxPath(Profile& p) { return p.GetString("BTXERMITTELUNG", "PFAD", ""); }
@@ -49,7 +53,9 @@ void WriteBtxPath(Profile& p, const std::string& path) { p.WriteString("BTXERMIT
 bool ReadDeleteCapturedFile(Profile& p) {
   return ReadIntOrWriteDefault(p, "BTXERMITTELUNG", "Datei_loeschen", kImpossibleDateiLoeschen, 0) == 1;
 }
-void WriteDeleteCapturedFile(Profile& p, bool remove) { p.WriteInt("BTXERMITTELUNG", "Datei_loeschen", remove ? 1 : 0); }
+void WriteDeleteCapturedFile(Profile& p, bool remove) {
+  p.WriteInt("BTXERMITTELUNG", "Datei_loeschen", remove ? 1 : 0);
+}
 
 ChartDialogDefaults ReadChartDialogDefaults(Profile& p) {
   ChartDialogDefaults d;
@@ -58,7 +64,9 @@ ChartDialogDefaults ReadChartDialogDefaults(Profile& p) {
     return d;
   }
   // A box is ticked by any positive number, as a hand-edited profile may hold.
-  auto flag = [&](const char* key) { return ReadIntOrWriteDefault(p, "DIAL_KURSGR", key, kImpossible, 0) > 0; };
+  auto flag = [&](const char* key) {
+    return ReadIntOrWriteDefault(p, "DIAL_KURSGR", key, kImpossible, 0) > 0;
+  };
   d.tage30 = flag("tage30");
   d.tage90 = flag("tage90");
   d.tage200 = flag("tage200");
@@ -77,7 +85,9 @@ void WriteChartDialogDefaults(Profile& p, const ChartDialogDefaults& d) {
   p.WriteInt("DIAL_KURSGR", "darstellung", d.darstellung);
 }
 
-int ReadDepotCopyKind(Profile& p) { return ReadIntOrWriteDefault(p, "DEPOTFENSTER", "kopierart", kImpossible, 0); }
+int ReadDepotCopyKind(Profile& p) {
+  return ReadIntOrWriteDefault(p, "DEPOTFENSTER", "kopierart", kImpossible, 0);
+}
 void WriteDepotCopyKind(Profile& p, int kind) { p.WriteInt("DEPOTFENSTER", "kopierart", kind); }
 
 DepotWindowSettings ReadDepotWindowSettings(Profile& p) {

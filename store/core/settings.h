@@ -36,7 +36,8 @@ struct ChartDialogDefaults {
   int darstellung = 0;
   friend bool operator==(const ChartDialogDefaults&, const ChartDialogDefaults&) = default;
 };
-ChartDialogDefaults ReadChartDialogDefaults(Profile& p);  // DIAL_KURSGR, all six written when tage30 is missing
+ChartDialogDefaults ReadChartDialogDefaults(
+    Profile& p);  // DIAL_KURSGR, all six written when tage30 is missing
 void WriteChartDialogDefaults(Profile& p, const ChartDialogDefaults& d);
 
 int ReadDepotCopyKind(Profile& p);  // DEPOTFENSTER kopierart, 0 Grafik / 1 Text

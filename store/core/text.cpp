@@ -9,7 +9,9 @@
 
 namespace tresolin {
 
-std::string BlankString(int n) { return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string(); }
+std::string BlankString(int n) {
+  return n > 0 ? std::string(static_cast<std::size_t>(n), ' ') : std::string();
+}
 
 std::string ColumnText(std::string_view line, int start, int end) {
   if (start < 0) start = 0;
@@ -30,7 +32,8 @@ std::string FormatFixed(double value, int width, int decimals) {
   const std::string exact = print("%*.*f", 0, 80, value);
   if (std::size_t point = exact.find('.'); point != std::string::npos) {
     const std::size_t digit = point + 1 + static_cast<std::size_t>(decimals);
-    if (digit < exact.size() && exact[digit] == '5' && exact.find_first_not_of('0', digit + 1) == std::string::npos)
+    if (digit < exact.size() && exact[digit] == '5' &&
+        exact.find_first_not_of('0', digit + 1) == std::string::npos)
       value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
   }
   return print("%*.*f", width, decimals, value);
@@ -38,7 +41,8 @@ std::string FormatFixed(double value, int width, int decimals) {
 
 std::string FormatFixed2(double value, int width) {
   std::string text = FormatFixed(value, width, 2);
-  if (width >= 0 && text.size() > static_cast<std::size_t>(width)) text.resize(static_cast<std::size_t>(width));
+  if (width >= 0 && text.size() > static_cast<std::size_t>(width))
+    text.resize(static_cast<std::size_t>(width));
   return text;
 }
 
@@ -128,11 +132,16 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     auto b = static_cast<unsigned char>(utf8[i]);
     char32_t c = 0;
     std::size_t len = 0;
-    if (b < 0x80) c = b, len = 1;
-    else if ((b & 0xE0) == 0xC0) c = b & 0x1F, len = 2;
-    else if ((b & 0xF0) == 0xE0) c = b & 0x0F, len = 3;
-    else if ((b & 0xF8) == 0xF0) c = b & 0x07, len = 4;
-    else return std::nullopt;
+    if (b < 0x80)
+      c = b, len = 1;
+    else if ((b & 0xE0) == 0xC0)
+      c = b & 0x1F, len = 2;
+    else if ((b & 0xF0) == 0xE0)
+      c = b & 0x0F, len = 3;
+    else if ((b & 0xF8) == 0xF0)
+      c = b & 0x07, len = 4;
+    else
+      return std::nullopt;
     if (i + len > utf8.size()) return std::nullopt;
     for (std::size_t k = 1; k < len; ++k) {
       auto cb = static_cast<unsigned char>(utf8[i + k]);

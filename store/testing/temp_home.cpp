@@ -1,13 +1,13 @@
 #include "store/testing/temp_home.h"
 
-#include "store/core/master_file.h"
-#include "store/core/papier_record.h"
-
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <sstream>
+
+#include "store/core/master_file.h"
+#include "store/core/papier_record.h"
 
 namespace tresolin::testing {
 

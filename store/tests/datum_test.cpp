@@ -98,10 +98,11 @@ TEST(Datum, DaysBetweenEqualsCountingSteps) {
   EXPECT_EQ(DaysBetween(D(28, 2, 1996), D(1, 3, 1996)), 2);
   EXPECT_EQ(DaysBetween(D(1, 3, 1995), D(28, 2, 1995)), -1);
   EXPECT_EQ(DaysBetween(D(1, 1, 1995), D(1, 1, 1995)), 0);
-  const Datum anchors[] = {D(1, 1, 1), D(28, 2, 1899), D(1, 3, 1900), D(31, 12, 1999), D(29, 2, 2000),
-                           D(15, 6, 2026), D(1, 1, 2100)};
+  const Datum anchors[] = {D(1, 1, 1),     D(28, 2, 1899), D(1, 3, 1900), D(31, 12, 1999),
+                           D(29, 2, 2000), D(15, 6, 2026), D(1, 1, 2100)};
   for (const Datum& a : anchors)
-    for (const Datum& b : anchors) EXPECT_EQ(DaysBetween(a, b), CountSteps(a, b)) << FormatDatum(a) << " " << FormatDatum(b);
+    for (const Datum& b : anchors)
+      EXPECT_EQ(DaysBetween(a, b), CountSteps(a, b)) << FormatDatum(a) << " " << FormatDatum(b);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(MasterFile, NewRecordDefaults) {
   EXPECT_EQ(b[80], 0xFF);
   EXPECT_EQ(b[81], 0x81);  // Bezugskurs -1.0
   EXPECT_EQ(b[86], 0x80);
-  EXPECT_EQ(b[87], 255);   // no Ablaufdatum
+  EXPECT_EQ(b[87], 255);  // no Ablaufdatum
   EXPECT_EQ(b[89], 0);
 }
 

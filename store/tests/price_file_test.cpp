@@ -1,7 +1,6 @@
 #include "store/core/price_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -19,7 +18,8 @@ Datum D(int t, int m, int j) {
 
 Bytes Encode(const std::vector<KursRecord>& records) {
   Bytes b(records.size() * KursRecord::kSize);
-  for (std::size_t i = 0; i < records.size(); ++i) EncodeKursRecord(records[i], b.data() + i * KursRecord::kSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EncodeKursRecord(records[i], b.data() + i * KursRecord::kSize);
   return b;
 }
 
@@ -29,8 +29,10 @@ std::vector<KursRecord> Reference(std::vector<KursRecord> file, const std::vecto
     std::size_t p = file.size();
     while (p > 0 && DatumBefore(e.Datum, file[p - 1].Datum)) --p;
     if (p > 0 && DatumEqual(file[p - 1].Datum, e.Datum)) {
-      if (e.Kurs > 0) file[p - 1] = {e.Kurs, e.Datum};
-      else if (e.Kurs == -1.0) file.erase(file.begin() + static_cast<std::ptrdiff_t>(p - 1));
+      if (e.Kurs > 0)
+        file[p - 1] = {e.Kurs, e.Datum};
+      else if (e.Kurs == -1.0)
+        file.erase(file.begin() + static_cast<std::ptrdiff_t>(p - 1));
     } else if (e.Kurs > 0) {
       file.insert(file.begin() + static_cast<std::ptrdiff_t>(p), {e.Kurs, e.Datum});
     }
@@ -60,22 +62,25 @@ TEST_F(PriceFiles, StoreInsertsReplacesAndDeletes) {
   EXPECT_EQ(Prices(), (std::vector<KursRecord>{{10.0, D(2, 1, 1995)}}));
 
   const std::vector<PriceEntry> more = {
-      {0, 12.0, D(4, 1, 1995)},  // after the last
-      {0, 9.0, D(1, 1, 1995)},   // before every record
-      {0, 11.0, D(3, 1, 1995)},  // in between
-      {0, 10.5, D(2, 1, 1995)},  // replaces
-      {0, 0.0, D(3, 1, 1995)},   // does nothing
-      {0, -5.0, D(4, 1, 1995)},  // does nothing
-      {0, -1.0, D(9, 9, 1999)},  // deleting a date without a price does nothing
-      {0, 1e-45, D(5, 1, 1995)}, // too small for the file: would be a price of 0, so nothing
+      {0, 12.0, D(4, 1, 1995)},   // after the last
+      {0, 9.0, D(1, 1, 1995)},    // before every record
+      {0, 11.0, D(3, 1, 1995)},   // in between
+      {0, 10.5, D(2, 1, 1995)},   // replaces
+      {0, 0.0, D(3, 1, 1995)},    // does nothing
+      {0, -5.0, D(4, 1, 1995)},   // does nothing
+      {0, -1.0, D(9, 9, 1999)},   // deleting a date without a price does nothing
+      {0, 1e-45, D(5, 1, 1995)},  // too small for the file: would be a price of 0, so nothing
   };
   StorePrices(t.home(), more);
-  EXPECT_EQ(Prices(), (std::vector<KursRecord>{
-                          {9.0, D(1, 1, 1995)}, {10.5, D(2, 1, 1995)}, {11.0, D(3, 1, 1995)}, {12.0, D(4, 1, 1995)}}));
+  EXPECT_EQ(Prices(),
+            (std::vector<KursRecord>{
+                {9.0, D(1, 1, 1995)}, {10.5, D(2, 1, 1995)}, {11.0, D(3, 1, 1995)}, {12.0, D(4, 1, 1995)}}));
 
-  const std::vector<PriceEntry> remove = {{0, -1.0, D(2, 1, 1995)}, {0, 13.0, D(3, 1, 1995)}, {0, 14.0, D(3, 1, 1995)}};
+  const std::vector<PriceEntry> remove = {
+      {0, -1.0, D(2, 1, 1995)}, {0, 13.0, D(3, 1, 1995)}, {0, 14.0, D(3, 1, 1995)}};
   StorePrices(t.home(), remove);  // the last of several entries for one date wins
-  EXPECT_EQ(Prices(), (std::vector<KursRecord>{{9.0, D(1, 1, 1995)}, {14.0, D(3, 1, 1995)}, {12.0, D(4, 1, 1995)}}));
+  EXPECT_EQ(Prices(),
+            (std::vector<KursRecord>{{9.0, D(1, 1, 1995)}, {14.0, D(3, 1, 1995)}, {12.0, D(4, 1, 1995)}}));
 }
 
 TEST_F(PriceFiles, UnchangedFilesAreNotRewritten) {
@@ -128,7 +133,8 @@ TEST_F(PriceFiles, FileOutOfOrderFollowsTheBackwardScan) {
   // A damaged file whose dates are not ascending: the result is still what the rule gives.
   const std::vector<KursRecord> start = {{1.0, D(5, 1, 1995)}, {2.0, D(1, 1, 1995)}, {3.0, D(3, 1, 1995)}};
   WriteDataFile(t.home(), PriceFileName(0), Encode(start));
-  const std::vector<PriceEntry> entries = {{0, 4.0, D(2, 1, 1995)}, {0, -1.0, D(5, 1, 1995)}, {0, 6.0, D(5, 1, 1995)}};
+  const std::vector<PriceEntry> entries = {
+      {0, 4.0, D(2, 1, 1995)}, {0, -1.0, D(5, 1, 1995)}, {0, 6.0, D(5, 1, 1995)}};
   StorePrices(t.home(), entries);
   EXPECT_EQ(Prices(), Reference(start, entries));
 }
@@ -214,7 +220,9 @@ TEST(PriceFileBatches, MissingAndDamagedFiles) {
       {"missing file", {{"daten/kurse/kurs0", ""}}, kFileNotFound, "daten/kurse/kurs7"},
       {"missing after another letter case", {{"daten/kurse/KURS0", ""}}, kFileNotFound, "daten/kurse/kurs7"},
       {"missing folder", {{"daten/x", ""}}, kPathNotFound, "daten/kurse/kurs0"},
-      {"damaged", {{"daten/kurse/kurs0", ""}, {"daten/kurse/KURS7", std::string(13, 'x')}}, kReadError,
+      {"damaged",
+       {{"daten/kurse/kurs0", ""}, {"daten/kurse/KURS7", std::string(13, 'x')}},
+       kReadError,
        "daten/kurse/KURS7"},
   };
   for (const Case& c : cases) {
@@ -223,8 +231,10 @@ TEST(PriceFileBatches, MissingAndDamagedFiles) {
       for (const auto& [name, bytes] : c.files) t.Write(name, bytes);
       const std::vector<std::int32_t> numbers = {0, 7};
       try {
-        if (reader == 0) ReadPriceRanges(t.home(), numbers);
-        else ReadFirstPrices(t.home(), numbers);
+        if (reader == 0)
+          ReadPriceRanges(t.home(), numbers);
+        else
+          ReadFirstPrices(t.home(), numbers);
         ADD_FAILURE() << c.what;
       } catch (const IoError& e) {
         EXPECT_EQ(e.code(), c.code) << c.what << " " << reader;

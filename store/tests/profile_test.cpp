@@ -22,23 +22,23 @@ TEST_F(ProfileTest, FirstUseWritesEveryDefault) {
   EXPECT_EQ(f.x, 50);
   EXPECT_EQ(f.h, 400);
   EXPECT_TRUE(ReadFrameMaximised(p));
-  EXPECT_EQ(Text(),
-            "[OPTIONEN]\nKwBkr=0\n\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=1\n");
+  EXPECT_EQ(Text(), "[OPTIONEN]\nKwBkr=0\n\n[HAUPTFENSTER]\nx=50\ny=40\nw=500\nh=400\nmax=1\n");
   EXPECT_FALSE(ReadDeleteCapturedFile(p));
   EXPECT_EQ(ReadChartDialogDefaults(p), ChartDialogDefaults{});
   EXPECT_EQ(ReadDepotWindowSettings(p), DepotWindowSettings{});
   EXPECT_EQ(ReadDepotCopyKind(p), 0);
   EXPECT_EQ(ReadBtxPath(p), "");
   const std::string text = Text();
-  for (const char* key : {"Datei_loeschen=0", "tage30=0", "tage90=0", "tage200=0", "durchschn=0", "mulyachse=0",
-                          "darstellung=0", "kopierart=0", "sortierung=0", "zusammenfassen=0"})
+  for (const char* key : {"Datei_loeschen=0", "tage30=0", "tage90=0", "tage200=0", "durchschn=0",
+                          "mulyachse=0", "darstellung=0", "kopierart=0", "sortierung=0", "zusammenfassen=0"})
     EXPECT_NE(text.find(key), std::string::npos) << key;
   EXPECT_EQ(text.find("PFAD"), std::string::npos);  // a path has no default to write
 }
 
 TEST_F(ProfileTest, CaseInsensitiveNamesAndOtherLinesKept) {
   t.Write("config/tresolin/tresolin.INI",
-          "; meine Einstellungen\r\n[hauptfenster]\r\nX=12 Pixel\r\nmax=0\r\nfremd=ja\r\n\r\n[Andere]\r\na=b\r\n");
+          "; meine Einstellungen\r\n[hauptfenster]\r\nX=12 "
+          "Pixel\r\nmax=0\r\nfremd=ja\r\n\r\n[Andere]\r\na=b\r\n");
   EXPECT_EQ(p.GetInt("HAUPTFENSTER", "x", 9999), 12);  // the leading number of the value
   EXPECT_EQ(p.GetInt("HAUPTFENSTER", "fremd", 9999), 0);
   EXPECT_FALSE(ReadFrameMaximised(p));
@@ -46,7 +46,8 @@ TEST_F(ProfileTest, CaseInsensitiveNamesAndOtherLinesKept) {
   p.WriteString("HAUPTFENSTER", "neu", "1");
   p.WriteString("ANDERE", "A", "c");
   EXPECT_EQ(Text(),
-            "; meine Einstellungen\r\n[hauptfenster]\r\nX=12 Pixel\r\nmax=1\r\nfremd=ja\r\nneu=1\r\n\r\n[Andere]\r\n"
+            "; meine Einstellungen\r\n[hauptfenster]\r\nX=12 "
+            "Pixel\r\nmax=1\r\nfremd=ja\r\nneu=1\r\n\r\n[Andere]\r\n"
             "a=c\r\n");
 }
 
@@ -74,7 +75,8 @@ TEST_F(ProfileTest, ChartBoxesTickedByAnyPositiveNumber) {
 }
 
 TEST_F(ProfileTest, GroupsWrittenTogether) {
-  t.Write("config/tresolin/tresolin.INI", "[DIAL_KURSGR]\ntage30=1\ndarstellung=2\n[DEPOTFENSTER]\nsortierung=1\n");
+  t.Write("config/tresolin/tresolin.INI",
+          "[DIAL_KURSGR]\ntage30=1\ndarstellung=2\n[DEPOTFENSTER]\nsortierung=1\n");
   ChartDialogDefaults d = ReadChartDialogDefaults(p);
   EXPECT_TRUE(d.tage30);
   EXPECT_EQ(d.darstellung, 2);
@@ -89,7 +91,8 @@ TEST_F(ProfileTest, GroupsWrittenTogether) {
 
 TEST_F(ProfileTest, AnyNumberButZeroMergesPortfolioLines) {
   for (const char* value : {"1", "2", "-1"}) {
-    t.Write("config/tresolin/tresolin.INI", std::string("[DEPOTFENSTER]\nsortierung=0\nzusammenfassen=") + value + "\n");
+    t.Write("config/tresolin/tresolin.INI",
+            std::string("[DEPOTFENSTER]\nsortierung=0\nzusammenfassen=") + value + "\n");
     EXPECT_TRUE(ReadDepotWindowSettings(p).zusammenfassen) << value;
   }
 }

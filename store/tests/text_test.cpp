@@ -36,11 +36,11 @@ TEST(Text, NumberInput) {
     bool valid;
     double value;
   } cases[] = {
-      {"12.5", true, 12.5},    {"12,5", true, 12.5},     {"  -3", true, -3},    {"+4.", true, 4},
-      {"1e3", true, 1000},     {"1,5E-2", true, 0.015},  {".5", true, 0.5},     {"7", true, 7},
-      {"", false, 0},          {"  ", false, 0},         {"12.5 ", false, 0},   {"1,234,5", false, 0},
-      {"1.234,50", false, 0},  {"abc", false, 0},        {"1e", false, 0},      {"-", false, 0},
-      {"1e999", false, 0},     {"0x10", false, 0},       {"inf", false, 0},
+      {"12.5", true, 12.5},   {"12,5", true, 12.5},    {"  -3", true, -3},  {"+4.", true, 4},
+      {"1e3", true, 1000},    {"1,5E-2", true, 0.015}, {".5", true, 0.5},   {"7", true, 7},
+      {"", false, 0},         {"  ", false, 0},        {"12.5 ", false, 0}, {"1,234,5", false, 0},
+      {"1.234,50", false, 0}, {"abc", false, 0},       {"1e", false, 0},    {"-", false, 0},
+      {"1e999", false, 0},    {"0x10", false, 0},      {"inf", false, 0},
   };
   for (const auto& c : cases) {
     auto v = ParseNumber(c.text);

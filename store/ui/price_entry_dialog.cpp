@@ -112,8 +112,9 @@ bool PriceEntryDialog::Dispatch(int id, Notify what) {
 void PriceEntryDialog::ReadRows(bool alphabetical) {
   std::vector<NamedSecurity> all = ReadSecurityNames(home_);
   if (alphabetical) {
-    std::stable_sort(all.begin(), all.end(),
-                     [](const NamedSecurity& a, const NamedSecurity& b) { return OrderBefore(a.Name, b.Name); });
+    std::stable_sort(all.begin(), all.end(), [](const NamedSecurity& a, const NamedSecurity& b) {
+      return OrderBefore(a.Name, b.Name);
+    });
   }
   rows_.clear();
   rows_.reserve(all.size());
@@ -128,8 +129,9 @@ void PriceEntryDialog::ShowNames() {
   for (int i = 0; i < kRows; ++i) {
     const int row = first_row_ + i;
     // The label names its price cell, so an "&" in a name must stay a character.
-    const QString name =
-        row < static_cast<int>(rows_.size()) ? FromCp1252(rows_[static_cast<std::size_t>(row)].name) : QString();
+    const QString name = row < static_cast<int>(rows_.size())
+                             ? FromCp1252(rows_[static_cast<std::size_t>(row)].name)
+                             : QString();
     NameLabel(i)->setText(QString(name).replace("&", "&&"));
     Edit(i)->setAccessibleName(name);
   }
@@ -181,7 +183,8 @@ bool PriceEntryDialog::TakeOver() {
       }
       kurs = *v;
     }
-    pending_.push_back({static_cast<std::int16_t>(rows_[static_cast<std::size_t>(first_row_ + i)].nummer), kurs, current_});
+    pending_.push_back(
+        {static_cast<std::int16_t>(rows_[static_cast<std::size_t>(first_row_ + i)].nummer), kurs, current_});
     edit->setModified(false);
   }
   return true;
@@ -288,9 +291,11 @@ bool PriceEntryDialog::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Left:
       if (!ctrl) return false;
       if (key->key() == Qt::Key_Right)
-        hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd);
+        hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepAdd
+                                   : QAbstractSlider::SliderSingleStepAdd);
       else
-        hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderSingleStepSub);
+        hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepSub
+                                   : QAbstractSlider::SliderSingleStepSub);
       return true;
     case Qt::Key_PageDown:
       vbar_->triggerAction(QAbstractSlider::SliderPageStepAdd);

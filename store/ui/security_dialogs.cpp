@@ -37,12 +37,11 @@ constexpr int kHelpNew = 203, kHelpChange = 204, kHelpMemo = 205;
 constexpr int kMemoEdit = 101;
 constexpr int kMemoLimit = 255;  // bytes in the file, a line break counting as CR LF
 
-const MessageDialogResource kBekannterName{
-    "BEKANNTER_NAME",
-    "Name schon vorhanden",
-    {"Dieser Name ist schon", "vorhanden !", "Anderen Namen wählen!"},
-    {{cmd::kOk, "&OK", true}},
-    MessageIcon::Warning};
+const MessageDialogResource kBekannterName{"BEKANNTER_NAME",
+                                           "Name schon vorhanden",
+                                           {"Dieser Name ist schon", "vorhanden !", "Anderen Namen wählen!"},
+                                           {{cmd::kOk, "&OK", true}},
+                                           MessageIcon::Warning};
 
 const MessageDialogResource kZuvielePapiere{
     "ZUVIELE_PAPIERE",
@@ -146,7 +145,8 @@ QString ResourceOf(bool change, int art) {
 class SecurityDialog : public Dialog {
  public:
   // position: the record's place in papiere.dat when it is changed; none for a new security.
-  SecurityDialog(QWidget* owner, const DataHome& home, PapierRecord record, std::optional<std::uint32_t> position)
+  SecurityDialog(QWidget* owner, const DataHome& home, PapierRecord record,
+                 std::optional<std::uint32_t> position)
       : Dialog(ResourceOf(position.has_value(), record.Art), owner, position ? kHelpChange : kHelpNew),
         home_(home),
         record_(std::move(record)),
@@ -206,9 +206,11 @@ class SecurityDialog : public Dialog {
       combo->setCurrentIndex(-1);
       if (r.Bezugspapier != -1) {
         const QString name = FromCp1252(SecurityName(home_, r.Bezugspapier));
-        if (!name.isEmpty()) combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        if (!name.isEmpty())
+          combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
       }
-      if (r.Ablaufdatum.Tag != kNoDateTag) SetItemText(kAblaufdatum, QString::fromStdString(FormatDatum(r.Ablaufdatum)));
+      if (r.Ablaufdatum.Tag != kNoDateTag)
+        SetItemText(kAblaufdatum, QString::fromStdString(FormatDatum(r.Ablaufdatum)));
       if (r.Bezugskurs >= 0) SetItemText(kBezugskurs, QString::fromStdString(FormatFixed2(r.Bezugskurs, 10)));
     }
   }
@@ -276,7 +278,8 @@ class SecurityDialog : public Dialog {
       r.Bezugspapier = -1;
       if (combo->currentIndex() >= 0) {
         if (std::optional<std::string> name = ToCp1252(combo->currentText()))
-          if (std::optional<FoundSecurity> found = FindSecurityByName(home_, *name)) r.Bezugspapier = found->record.Nummer;
+          if (std::optional<FoundSecurity> found = FindSecurityByName(home_, *name))
+            r.Bezugspapier = found->record.Nummer;
       }
     }
     if (error != 0) {
@@ -317,7 +320,8 @@ std::optional<int> ChooseKind(QWidget* owner, int kind, int help_context) {
 }
 
 int NewSecurity(QWidget* owner, const DataHome& home, int kind, const std::string& proposed_name) {
-  PapierRecord record = NewPapierRecord(static_cast<PapierArt>(std::clamp(kind, 0, kPapierArtCount - 1)), proposed_name);
+  PapierRecord record =
+      NewPapierRecord(static_cast<PapierArt>(std::clamp(kind, 0, kPapierArtCount - 1)), proposed_name);
   SecurityDialog dialog(owner, home, std::move(record), std::nullopt);
   return dialog.Execute();
 }

@@ -1,6 +1,8 @@
 // The printed list of watched securities: the width check of PAPIERE_DRUCKEN, and the printout
 // on a CUPS printer and in a PDF file (sections, order, columns, page breaks, counts), cancelled
 // from the cancel dialog while the list dialog is still open.
+#include "watchlist/ui/print_securities.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,7 +21,6 @@
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
-#include "watchlist/ui/print_securities.h"
 
 namespace tresolin {
 namespace {
@@ -127,7 +128,8 @@ class PrintSecuritiesTest : public testing::PrinterTest {
   }
   // Looks at a page as a person would: the image lands in the build folder.
   static void SavePage(const QString& pdf, int page, const QString& name) {
-    EXPECT_FALSE(testing::PdfPage(pdf, page, 100, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
+    EXPECT_FALSE(
+        testing::PdfPage(pdf, page, 100, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
   }
 
   testing::TempHome temp_;
@@ -192,9 +194,10 @@ TEST_F(PrintSecuritiesTest, TheListGoesToTheCupsPrinterWithSectionsOrderAndCount
   const QString text = testing::PdfText(pdf);
   EXPECT_TRUE(text.contains("Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(Today()))));
   qsizetype at = 0;
-  for (const char* heading : {"Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine",
-                              "Beobachtete Währungen", "Beobachtete Aktien-Indizes", "Anzahl der beobachteten Papiere: 7",
-                              "Anzahl der Kurse insgesamt: 6", "Seite 1"}) {
+  for (const char* heading :
+       {"Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine",
+        "Beobachtete Währungen", "Beobachtete Aktien-Indizes", "Anzahl der beobachteten Papiere: 7",
+        "Anzahl der Kurse insgesamt: 6", "Seite 1"}) {
     const qsizetype next = text.indexOf(QString::fromUtf8(heading), at);
     EXPECT_GT(next, at) << heading;
     at = std::max(at, next);
@@ -223,7 +226,8 @@ TEST_F(PrintSecuritiesTest, InAPdfFileTheColumnsStandAtTheirUnits) {
   SavePage(pdf_, 1, "papiere_pdf_quer");
   const QString text = testing::PdfText(pdf_);
   EXPECT_EQ(LineOf(text, "Dollar"), QString::fromUtf8("Dollar Börse Düsseldorf DM 0"));
-  EXPECT_EQ(LineOf(text, "Fonds Eins"), QString::fromUtf8("Fonds Eins 222222 München DM 1 07.07.1994-07.07.1994"));
+  EXPECT_EQ(LineOf(text, "Fonds Eins"),
+            QString::fromUtf8("Fonds Eins 222222 München DM 1 07.07.1994-07.07.1994"));
 
   // In points: a unit is 19 pixels of 300 dpi, a line 40 pixels.
   const double unit = 19 * 72.0 / 300, line = 40 * 72.0 / 300;
@@ -278,7 +282,8 @@ class LongListTest : public PrintSecuritiesTest {
     PrintSecuritiesTest::SetUp();
     if (IsSkipped()) return;
     for (int i = 0; i < 100; ++i)
-      Add(PapierArt::Aktie, QString("Aktie %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), "100000", "", "DM");
+      Add(PapierArt::Aktie, QString("Aktie %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), "100000",
+          "", "DM");
   }
 };
 

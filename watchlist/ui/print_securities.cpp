@@ -47,8 +47,8 @@ constexpr int kUnderlyingUnits = 26, kStrikeUnits = 12, kExpiryUnits = 11;
 constexpr int kWarrantUnits = kUnderlyingUnits + kStrikeUnits + kExpiryUnits;
 
 constexpr std::array<const char*, kPapierArtCount> kHeadings = {
-    "Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine", "Beobachtete Währungen",
-    "Beobachtete Aktien-Indizes"};
+    "Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine",
+    "Beobachtete Währungen", "Beobachtete Aktien-Indizes"};
 
 QString FromFile(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
@@ -78,7 +78,8 @@ struct ListChoice {
 // Prints the list on a running job, page by page as the layout rules say.
 class ListPrintout {
  public:
-  ListPrintout(PrintJob& job, const PrinterDC& dc, const DataHome& home, const ListFonts& fonts, const ListChoice& choice)
+  ListPrintout(PrintJob& job, const PrinterDC& dc, const DataHome& home, const ListFonts& fonts,
+               const ListChoice& choice)
       : job_(job), home_(home), fonts_(fonts), choice_(choice), width_(dc.Width()), height_(dc.Height()) {
     u_ = fonts_.Unit();
     l_ = fonts_.body.metrics.height;
@@ -143,7 +144,9 @@ class ListPrintout {
     p.setFont(font.font);
     Text(font, width_ / 2 - p.fontMetrics().horizontalAdvance(text) / 2, y, text);
   }
-  bool Warrants() const { return kind_ == static_cast<int>(PapierArt::Optionsschein) && choice_.warrant_info; }
+  bool Warrants() const {
+    return kind_ == static_cast<int>(PapierArt::Optionsschein) && choice_.warrant_info;
+  }
 
   // The titles of the chosen columns at y, the rule below them, and y below the rule.
   void ColumnTitles() {
@@ -194,7 +197,8 @@ class ListPrintout {
           if (first) {
             const std::optional<KursRecord> last = LastPrice(home_, r.Nummer);
             Text(fonts_.body, x, y_,
-                 QString::fromStdString(FormatDatum(first->Datum) + "-" + FormatDatum(last ? last->Datum : first->Datum)));
+                 QString::fromStdString(FormatDatum(first->Datum) + "-" +
+                                        FormatDatum(last ? last->Datum : first->Datum)));
           }
           break;
         }
@@ -207,7 +211,8 @@ class ListPrintout {
     if (r.Bezugskurs != kEmptyReal)
       RightAligned(x + kStrikeUnits * u_ - u_, y_, QString::fromStdString(FormatFixed(r.Bezugskurs, 11, 2)));
     x += kStrikeUnits * u_;
-    if (r.Ablaufdatum.Tag != 255) Text(fonts_.body, x, y_, QString::fromStdString(FormatDatum(r.Ablaufdatum)));
+    if (r.Ablaufdatum.Tag != 255)
+      Text(fonts_.body, x, y_, QString::fromStdString(FormatDatum(r.Ablaufdatum)));
   }
 
   // The page number at the foot, then the next page, with the column titles inside a section.
@@ -252,7 +257,8 @@ class PrintSecuritiesDialog : public Dialog {
       KindsChosen();
       return true;
     }
-    if ((id >= kFirstKindBox && id < kFirstKindBox + kPapierArtCount) || (id >= kFirstColumnBox && id <= kWarrantInfoBox)) {
+    if ((id >= kFirstKindBox && id < kFirstKindBox + kPapierArtCount) ||
+        (id >= kFirstColumnBox && id <= kWarrantInfoBox)) {
       CheckWidth();
       return true;
     }
@@ -287,8 +293,9 @@ class PrintSecuritiesDialog : public Dialog {
     if (c.warrant_info && c.kinds[static_cast<int>(PapierArt::Optionsschein)]) units += kWarrantUnits;
     const bool fits = dc_.Width() >= units * fonts_.Unit();
     EnableItem(kPrintButton, fits);
-    SetItemText(kWidthVerdict, fits ? QString::fromUtf8("Papierbreite ist für Informationen ausreichend!")
-                                    : QString::fromUtf8("Papierbreite ist für Informationen nicht ausreichend!"));
+    SetItemText(kWidthVerdict,
+                fits ? QString::fromUtf8("Papierbreite ist für Informationen ausreichend!")
+                     : QString::fromUtf8("Papierbreite ist für Informationen nicht ausreichend!"));
   }
 
   void Print() {

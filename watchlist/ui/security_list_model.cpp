@@ -73,13 +73,14 @@ bool FoldedBefore(std::string_view a, std::string_view b) {
 
 // The rank of character `depth` (< kCapacity) of an entry's name, 0 past its end, where the slot
 // holds zero bytes.
-inline std::uint8_t KeyAt(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& e, std::size_t depth) {
+inline std::uint8_t KeyAt(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& e,
+                          std::size_t depth) {
   return rank[static_cast<unsigned char>(e.name[depth])];
 }
 
 // Whether x sorts before y, both equal in their first `depth` characters.
-bool RankedBefore(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& x, const SecurityListEntry& y,
-                  std::size_t depth) {
+bool RankedBefore(const std::array<std::uint8_t, 256>& rank, const SecurityListEntry& x,
+                  const SecurityListEntry& y, std::size_t depth) {
   for (std::size_t d = depth; d < kCapacity; ++d) {
     const std::uint8_t kx = KeyAt(rank, x, d), ky = KeyAt(rank, y, d);
     if (kx != ky) return kx < ky;
@@ -113,8 +114,8 @@ std::size_t CommonPrefix(const std::array<std::uint8_t, 256>& rank, const Securi
 
 // Most significant character first, stable: entries are distributed by their character at
 // `depth` and each group is sorted by the next one; small groups are sorted by insertion.
-void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<SecurityListEntry>& e, std::uint32_t* a,
-               std::uint32_t* tmp, std::size_t n, std::size_t depth) {
+void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<SecurityListEntry>& e,
+               std::uint32_t* a, std::uint32_t* tmp, std::size_t n, std::size_t depth) {
   constexpr std::size_t kInsertionBelow = 24;
   if (n < 2 || depth >= kCapacity) return;
   if (n < kInsertionBelow) {
@@ -140,7 +141,8 @@ void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<Secu
     // One character shared by all (names of one prefix): skip the whole common part at once.
     std::size_t common = kCapacity;
     const SecurityListEntry& first = e[a[0]];
-    for (std::size_t i = 1; i < n && common > depth; ++i) common = CommonPrefix(rank, first, e[a[i]], depth, common);
+    for (std::size_t i = 1; i < n && common > depth; ++i)
+      common = CommonPrefix(rank, first, e[a[i]], depth, common);
     if (common >= kCapacity) return;
     depth = common;
     count[low] = 0;
@@ -157,7 +159,8 @@ void SortRange(const std::array<std::uint8_t, 256>& rank, const std::vector<Secu
 
 }  // namespace
 
-SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number) : name{}, length(0), nummer(number) {
+SecurityListEntry::SecurityListEntry(std::string_view text, std::int32_t number)
+    : name{}, length(0), nummer(number) {
   // A name ends at its first zero byte, as in the files; the rest of the slot stays zero.
   text = text.substr(0, std::min(text.find('\0'), kCapacity));
   length = static_cast<std::uint8_t>(text.size());
@@ -169,7 +172,8 @@ bool ListsBefore(std::string_view a, std::string_view b) {
   if (!r.exact) return FoldedBefore(a, b);
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t ka = r.rank[static_cast<unsigned char>(a[i])], kb = r.rank[static_cast<unsigned char>(b[i])];
+    const std::uint8_t ka = r.rank[static_cast<unsigned char>(a[i])],
+                       kb = r.rank[static_cast<unsigned char>(b[i])];
     if (ka != kb) return ka < kb;
   }
   return a.size() < b.size();
@@ -194,8 +198,9 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
   const FoldRanks& r = Ranks();
   if (!r.exact || n < 2) {
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t x, std::uint32_t y) { return FoldedBefore(entries[x].Name(), entries[y].Name()); });
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      return FoldedBefore(entries[x].Name(), entries[y].Name());
+    });
     return order;
   }
   static_assert(kCapacity > 24 && kCapacity <= 32);
@@ -206,7 +211,8 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
     return v;
   };
   const auto first_difference = [](std::size_t w, std::uint64_t differ) {
-    return 8 * w + static_cast<std::size_t>(kLittle ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
+    return 8 * w +
+           static_cast<std::size_t>(kLittle ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
   };
   // The bytes every name shares decide nothing; the order starts after them. (Names that share a
   // prefix only in its folded form are merely sorted from an earlier character.) The first few
@@ -287,8 +293,9 @@ std::vector<std::uint32_t> SortedByName(const std::vector<SecurityListEntry>& en
     return differ;
   };
   if (depth <= 8) {
-    const std::uint64_t shared =
-        depth == 0 ? 0 : kLittle ? ~std::uint64_t{0} >> (64 - 8 * depth) : ~std::uint64_t{0} << (64 - 8 * depth);
+    const std::uint64_t shared = depth == 0 ? 0
+                                 : kLittle  ? ~std::uint64_t{0} >> (64 - 8 * depth)
+                                            : ~std::uint64_t{0} << (64 - 8 * depth);
     if (const std::uint64_t differ = make_keys(shared); differ != 0) {
       depth = first_difference(0, differ);  // an earlier byte, where some later name differs
       make_keys(0);

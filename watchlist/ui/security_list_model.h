@@ -39,8 +39,9 @@ struct SecurityListEntry {
 
 inline SecurityListEntry::SecurityListEntry(const std::uint8_t* record) {
   constexpr std::size_t kCapacity = PapierRecord::kNameCapacity;
-  static_assert(kCapacity == 26 && sizeof(SecurityListEntry) == 32 && offsetof(SecurityListEntry, length) == 26 &&
-                offsetof(SecurityListEntry, nummer) == 28 && PapierRecord::kSize >= 32);
+  static_assert(kCapacity == 26 && sizeof(SecurityListEntry) == 32 &&
+                offsetof(SecurityListEntry, length) == 26 && offsetof(SecurityListEntry, nummer) == 28 &&
+                PapierRecord::kSize >= 32);
   // The list is filled with ten thousand of these at a time, as fast as the file is read: the
   // record's first 32 bytes are taken at once, the name's end found among them and everything
   // from it cut away, and the number (the four bytes after the field, little-endian) set in.
@@ -64,9 +65,10 @@ inline SecurityListEntry::SecurityListEntry(const std::uint8_t* record) {
   auto* out = reinterpret_cast<unsigned char*>(this);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                    _mm_and_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep))));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
-                   _mm_or_si128(_mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16))),
-                                _mm_set_epi32(number, static_cast<int>(n << 16), 0, 0)));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out + 16),
+      _mm_or_si128(_mm_and_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16))),
+                   _mm_set_epi32(number, static_cast<int>(n << 16), 0, 0)));
 #else
   std::size_t n = 0;
   while (n < kCapacity && record[n] != 0) ++n;
@@ -74,7 +76,8 @@ inline SecurityListEntry::SecurityListEntry(const std::uint8_t* record) {
   std::fill(name.begin() + static_cast<std::ptrdiff_t>(n), name.end(), '\0');
   length = static_cast<std::uint8_t>(n);
   const std::uint8_t* number = record + kCapacity;
-  nummer = static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 | std::uint32_t{number[3]} << 24);
+  nummer = static_cast<std::int32_t>(number[0] | number[1] << 8 | number[2] << 16 |
+                                     std::uint32_t{number[3]} << 24);
 #endif
 }
 

@@ -1,7 +1,7 @@
 #include "watchlist/ui/watchlist_dialog.h"
 
-#include <QScopedValueRollback>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <optional>
 #include <vector>
 
@@ -25,12 +25,11 @@ namespace {
 constexpr int kHelpContext = 200;
 constexpr int kHelpNewKind = 203;
 
-const MessageDialogResource kBeopaLoeschen{
-    "BEOPA_LOESCHEN",
-    "Papier löschen",
-    {"Durch das Löschen", "gehen sämtliche Kurse", "verloren !"},
-    {{cmd::kOk, "&OK"}, {cmd::kCancel, "&Abbruch", true}},
-    MessageIcon::Warning};
+const MessageDialogResource kBeopaLoeschen{"BEOPA_LOESCHEN",
+                                           "Papier löschen",
+                                           {"Durch das Löschen", "gehen sämtliche Kurse", "verloren !"},
+                                           {{cmd::kOk, "&OK"}, {cmd::kCancel, "&Abbruch", true}},
+                                           MessageIcon::Warning};
 
 const MessageDialogResource kBeopaLoeschenInKursgrafik{
     "BEOPA_LOESCHEN_INKURSGRAFIK",
@@ -205,12 +204,13 @@ void WatchlistDialog::Loeschen() {
     std::vector<std::string> lines;
     for (const std::string& name : PortfoliosHolding(home_, held))
       lines.push_back("Depot: " + Cp1252ToUtf8(name));
-    MessageDialogResource refusal{"BEOPA_LOESCHEN_INDEPOT",
-                                  "Löschen nicht möglich",
-                                  {"Dieses Papier kann derzeit nicht gelöscht werden, da es in einem Depot enthalten ist!",
-                                   "Löschen Sie es zunächst aus dem Depot!"},
-                                  {{cmd::kOk, "&OK", true}},
-                                  MessageIcon::Stop};
+    MessageDialogResource refusal{
+        "BEOPA_LOESCHEN_INDEPOT",
+        "Löschen nicht möglich",
+        {"Dieses Papier kann derzeit nicht gelöscht werden, da es in einem Depot enthalten ist!",
+         "Löschen Sie es zunächst aus dem Depot!"},
+        {{cmd::kOk, "&OK", true}},
+        MessageIcon::Stop};
     for (const std::string& line : lines) refusal.lines.push_back(line.c_str());
     RunMessageDialog(this, refusal);
     return;

@@ -130,7 +130,8 @@ TEST_F(PriceEntryTest, AWrongPriceBeepsSelectsItAndStopsScrollingAndOk) {
               Key(d, Qt::Key_Left, Qt::ControlModifier);
               EXPECT_EQ(beeps.count(), 1);
               EXPECT_EQ(d.CurrentDay(), today_);
-              EXPECT_EQ(d.Control<QScrollBar>(D::kHScroll)->value(), d.Control<QScrollBar>(D::kHScroll)->maximum());
+              EXPECT_EQ(d.Control<QScrollBar>(D::kHScroll)->value(),
+                        d.Control<QScrollBar>(D::kHScroll)->maximum());
               EXPECT_EQ(d.focusWidget(), Cell(d, 1));
               EXPECT_EQ(Cell(d, 1)->selectedText(), "1.2.3");
               // The row before the wrong one was taken over.
@@ -152,7 +153,8 @@ TEST_F(PriceEntryTest, DatumJumpsExtendsTheRangeBackwardsAndRefusesTheFuture) {
   Run([&](D& d) {
     EXPECT_EQ(d.RangeStart(), (Datum{24, 3, 1994}));
     DialogDriver driver;
-    driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, QString::fromStdString(FormatDatum(NextDay(today_))), 1));
+    driver.Expect("DATUM_EINGEBEN",
+                  DialogDriver::TypeAndPress(102, QString::fromStdString(FormatDatum(NextDay(today_))), 1));
     driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "25.03.1994", 1));
     driver.Expect("DATUM_EINGEBEN", DialogDriver::TypeAndPress(102, "01.01.1990", 1));
     DialogDriver::Press(d, D::kDatum);

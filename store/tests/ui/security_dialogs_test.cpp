@@ -1,5 +1,7 @@
 // The dialogs that create and change securities, driven as a user does, with the master files,
 // the number file and the price files checked afterwards.
+#include "store/ui/security_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,7 +17,6 @@
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
-#include "store/ui/security_dialogs.h"
 
 namespace tresolin {
 namespace {
@@ -34,8 +35,12 @@ class SecurityDialogsTest : public ::testing::Test {
   void SetUp() override { EnsureCentralFiles(home()); }
 
   DataHome& home() { return temp_.home(); }
-  PapierRecord Add(PapierArt art, const std::string& name) { return CreateSecurity(home(), NewPapierRecord(art, name)); }
-  std::string Files() { return temp_.Read("daten/kurse/papiere.dat") + "|" + temp_.Read("daten/kurse/papiere.num"); }
+  PapierRecord Add(PapierArt art, const std::string& name) {
+    return CreateSecurity(home(), NewPapierRecord(art, name));
+  }
+  std::string Files() {
+    return temp_.Read("daten/kurse/papiere.dat") + "|" + temp_.Read("daten/kurse/papiere.num");
+  }
 
   static QWidget* Focused(QDialog& d) { return d.focusWidget(); }
   // Types into an edit key by key; letters beyond ASCII arrive as their text, as from a keyboard
@@ -162,7 +167,9 @@ TEST_F(SecurityDialogsTest, WrongInputBeepsFocusesTheLastFailingFieldAndWritesNo
     SCOPED_TRACE(c.fields.back().second.toStdString());
     testing::BeepCounter beeps;
     DialogDriver driver;
-    driver.Expect(c.kind == 1 ? "PAPIERAUFNAHME_FOND" : c.kind == 2 ? "PAPIERAUFNAHME_OPTION" : "PAPIERAUFNAHME_AKTIE",
+    driver.Expect(c.kind == 1   ? "PAPIERAUFNAHME_FOND"
+                  : c.kind == 2 ? "PAPIERAUFNAHME_OPTION"
+                                : "PAPIERAUFNAHME_AKTIE",
                   [&](QDialog& d) {
                     Type(c.fields)(d);
                     EXPECT_TRUE(d.isVisible());
@@ -172,7 +179,8 @@ TEST_F(SecurityDialogsTest, WrongInputBeepsFocusesTheLastFailingFieldAndWritesNo
                     }
                     DialogDriver::Press(d, cmd::kCancel);
                   });
-    if (c.duplicate) driver.Expect("BEKANNTER_NAME", [](QDialog& d) {
+    if (c.duplicate)
+      driver.Expect("BEKANNTER_NAME", [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Name schon vorhanden");
         DialogDriver::Press(d, cmd::kOk);
       });

@@ -38,12 +38,14 @@ TEST(SecurityListEntry, TakesNameAndNumberFromTheMasterRecord) {
     std::array<std::uint8_t, PapierRecord::kSize> record;
     record.fill(0x01);
     std::string name;
-    for (std::size_t i = 0; i < length; ++i) name += static_cast<char>(i % 3 == 0 ? 1 + i : i % 3 == 1 ? 0x80 : 0xff);
+    for (std::size_t i = 0; i < length; ++i)
+      name += static_cast<char>(i % 3 == 0 ? 1 + i : i % 3 == 1 ? 0x80 : 0xff);
     std::memcpy(record.data(), name.data(), length);
     if (length < PapierRecord::kNameCapacity) record[length] = 0;
     const std::int32_t number = -2 - static_cast<std::int32_t>(length) * 0x01020304;
     for (std::size_t i = 0; i < 4; ++i)
-      record[PapierRecord::kNameCapacity + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) >> (8 * i));
+      record[PapierRecord::kNameCapacity + i] =
+          static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) >> (8 * i));
     const SecurityListEntry taken(record.data()), made(name, number);
     EXPECT_EQ(taken.Name(), name);
     EXPECT_EQ(taken.nummer, number) << length;

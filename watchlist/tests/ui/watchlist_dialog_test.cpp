@@ -1,5 +1,7 @@
 // The list of watched securities: both orders, the price details, adding, changing, deleting with
 // its refusals, and reordering, driven as a user does, with the data files checked afterwards.
+#include "watchlist/ui/watchlist_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -18,7 +20,6 @@
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "watchlist/ui/reorder_dialog.h"
-#include "watchlist/ui/watchlist_dialog.h"
 
 namespace tresolin {
 namespace {
@@ -44,7 +45,9 @@ class ChartChild : public MdiChild {
 };
 
 // The lists are item widgets or views over a model; both are read through the model.
-QAbstractItemView* List(QDialog& d, int id) { return qobject_cast<QAbstractItemView*>(DialogDriver::Item(d, id)); }
+QAbstractItemView* List(QDialog& d, int id) {
+  return qobject_cast<QAbstractItemView*>(DialogDriver::Item(d, id));
+}
 
 QStringList Entries(QDialog& d) {
   const QAbstractItemModel* model = List(d, W::kList)->model();
@@ -66,7 +69,7 @@ bool Enabled(QDialog& d, int id) { return DialogDriver::Item(d, id)->isEnabled()
 void Choose(QDialog& d, int list_id, const QString& name, bool twice = false) {
   QAbstractItemView* list = List(d, list_id);
   const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, -1,
-                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+                                                     Qt::MatchExactly | Qt::MatchCaseSensitive);
   ASSERT_EQ(found.size(), 1) << name.toStdString();
   list->scrollTo(found.first());
   const QPoint at = list->visualRect(found.first()).center();
