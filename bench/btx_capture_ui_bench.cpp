@@ -17,7 +17,6 @@
 #include "btx/core/descriptions.h"
 #include "btx/ui/btx_capture.h"
 #include "framework/hourglass.h"
-#include "store/core/heap.h"
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/profile.h"
@@ -130,7 +129,6 @@ BENCHMARK(UpToTheResultDialog)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

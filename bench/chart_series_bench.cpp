@@ -17,7 +17,6 @@
 
 #include "charts/core/chart_series.h"
 #include "store/core/file_system.h"
-#include "store/core/heap.h"
 #include "store/testing/temp_home.h"
 
 namespace {
@@ -136,7 +135,6 @@ BENCHMARK(BM_ReadPricesFirst)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   // As the program runs: the reads' lists of a few hundred kilobytes stay on the heap, so the
   // baselines are the steady reads a session makes, not slow or fast by what ran before them.
-  tresolin::KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

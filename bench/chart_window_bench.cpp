@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "charts/ui/chart_drawing.h"
-#include "store/core/heap.h"
 #include "store/testing/temp_home.h"
 
 namespace {
@@ -143,7 +142,6 @@ BENCHMARK(BM_PlainPolylines)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   // Fonts need the application object; no window is shown.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

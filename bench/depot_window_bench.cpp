@@ -12,7 +12,6 @@
 #include "portfolios/core/depot_files.h"
 #include "portfolios/core/depot_valuation.h"
 #include "portfolios/ui/depot_window.h"
-#include "store/core/heap.h"
 #include "store/core/price_file.h"
 #include "store/core/profile.h"
 #include "store/testing/temp_home.h"
@@ -87,7 +86,6 @@ BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

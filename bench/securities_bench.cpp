@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "framework/mdi_frame.h"
-#include "store/core/heap.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
@@ -196,7 +195,6 @@ BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

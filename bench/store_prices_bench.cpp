@@ -32,7 +32,6 @@
 #include "store/core/data_home.h"
 #include "store/core/datum.h"
 #include "store/core/file_system.h"
-#include "store/core/heap.h"
 #include "store/core/price_file.h"
 
 namespace {
@@ -472,7 +471,6 @@ BENCHMARK_MAIN();
 #undef main
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();  // as the program runs
   // Flush times on a shared disk drift over minutes. Running the repetitions of all writers in
   // random order lets each of them see the same conditions; a flag given on the command line
   // comes later and overrides this one.

@@ -7,10 +7,8 @@
 #include "shell/termination.h"
 #include "store/core/data_home.h"
 #include "store/core/file_system.h"
-#include "store/core/heap.h"
 
 int main(int argc, char** argv) {
-  tresolin::KeepFreedMemoryForReuse();
   tresolin::Application app(argc, argv);
   auto program = tresolin::StartProgram(tresolin::ReadProcessEnvironment(),
                                         std::make_unique<tresolin::PosixFileSystem>());

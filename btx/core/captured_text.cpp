@@ -21,13 +21,7 @@ ReadHandle OpenCaptured(FileSystem& fs, const std::filesystem::path& path) {
 }  // namespace
 
 CapturedLineReader::CapturedLineReader(FileSystem& fs, const std::filesystem::path& path)
-    : handle_(OpenCaptured(fs, path)), path_(path), buffer_(kBufferSize) {
-  try {
-    size_ = handle_.Size();
-  } catch (const IoError& e) {
-    throw CapturedFileError(e.code(), e.path(), e.operation(), e.what());
-  }
-}
+    : handle_(OpenCaptured(fs, path)), path_(path), size_(handle_.Size()), buffer_(kBufferSize) {}
 
 bool CapturedLineReader::Fill() {
   if (pos_ < len_) return true;
