@@ -14,7 +14,7 @@
 //   WatchlistRefill      - the same filling in the open dialog, timed alone: back to the
 //                          alphabetical order after the file's order
 //   WatchlistSort        - the alphabetical order of the same names alone
-//   WatchlistNames       - the names read from papiere.dat into the list's entries alone
+//   WatchlistNames       - the names read from papiere.dat for the list alone
 //   WatchlistEmpty       - the same dialog over no securities: its widgets, which WatchlistFill
 //                          pays as well; the filling is the difference
 //   PlainMasterRead      - papiere.dat read whole
@@ -32,7 +32,7 @@
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "store/ui/price_entry_dialog.h"
-#include "watchlist/ui/security_list_model.h"
+#include "watchlist/core/security_order.h"
 #include "watchlist/ui/watchlist_dialog.h"
 
 namespace {
@@ -145,14 +145,14 @@ void BM_WatchlistRefill(benchmark::State& state) {
 // The list's sorting alone, on the same names.
 void BM_WatchlistSort(benchmark::State& state) {
   Fixture& f = Get();
-  const std::vector<SecurityListEntry> names = ReadListEntries(f.home.home());
+  const std::vector<NamedSecurity> names = ReadSecurityNames(f.home.home());
   for (auto _ : state) benchmark::DoNotOptimize(SortedByName(names));
 }
 
-// The names read into the list's entries, without order or dialog.
+// The names read for the list, without order or dialog.
 void BM_WatchlistNames(benchmark::State& state) {
   Fixture& f = Get();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadListEntries(f.home.home()));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadSecurityNames(f.home.home()));
 }
 
 void BM_WatchlistEmpty(benchmark::State& state) {

@@ -17,13 +17,21 @@ Bytes Encode(const PapierRecord& r) {
   return b;
 }
 
-PapierRecord Decode(const DataHome& home, const Bytes& b, const std::uint8_t* at) {
-  (void)b;
+// Decodes record `index` by `decode`; a record that does not decode is reported as the damaged
+// file with the record's number.
+template <class Decode>
+auto DecodeRecord(const DataHome& home, std::size_t index, Decode decode) {
   try {
-    return DecodePapierRecord(at);
+    return decode();
   } catch (const RecordDecodeError& e) {
-    throw IoError(kReadError, home.Resolve(files::kPapiereDat).string(), "read", e.what());
+    throw IoError(kReadError, home.Resolve(files::kPapiereDat).string(), "read",
+                  "record " + std::to_string(index) + ": " + e.what());
   }
+}
+
+// The name of `record`, which is record `index` of the file.
+std::string NameOf(const DataHome& home, const std::uint8_t* record, std::size_t index) {
+  return DecodeRecord(home, index, [&] { return DecodePapierName(record); });
 }
 
 std::string NumName(const std::uint8_t* at) {
@@ -39,21 +47,32 @@ std::uint32_t CountSecurities(const DataHome& home) {
   return RecordCount(home, files::kPapiereDat, PapierRecord::kSize);
 }
 
+PapierRecord DecodeSecurityAt(const DataHome& home, const std::uint8_t* records, std::size_t index) {
+  return DecodeRecord(home, index, [&] { return DecodePapierRecord(records + index * PapierRecord::kSize); });
+}
+
 PapierRecord ReadSecurity(const DataHome& home, std::uint32_t index) {
   Bytes b = ReadRecordAt(home, files::kPapiereDat, index, PapierRecord::kSize);
-  return Decode(home, b, b.data());
+  return DecodeRecord(home, index, [&] { return DecodePapierRecord(b.data()); });
 }
 
 std::vector<PapierRecord> ReadAllSecurities(const DataHome& home) {
-  return ReadAllRecords<PapierRecord>(home, files::kPapiereDat, PapierRecord::kSize, DecodePapierRecord);
+  const Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  std::vector<PapierRecord> out;
+  out.reserve(b.size() / PapierRecord::kSize);
+  for (std::size_t i = 0; i < b.size() / PapierRecord::kSize; ++i)
+    out.push_back(DecodeSecurityAt(home, b.data(), i));
+  return out;
 }
 
 std::vector<NamedSecurity> ReadSecurityNames(const DataHome& home) {
   std::vector<NamedSecurity> out;
-  VisitSecurityNames(
+  ReadSecurityRecordPieces(
       home,
-      [&](std::string_view name, std::int32_t nummer) {
-        out.push_back({std::string(name), nummer});
+      [&](const std::uint8_t* records, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, records += PapierRecord::kSize)
+          out.push_back({NameOf(home, records, out.size()),
+                         ByteReader(records + PapierRecord::kNameCapacity, 4).I32()});
       },
       [&](std::size_t count) { out.reserve(count); });
   return out;
@@ -84,11 +103,10 @@ void ReadSecurityRecordPieces(
 
 std::optional<FoundSecurity> FindSecurityByName(const DataHome& home, const std::string& name) {
   Bytes b = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
-  for (std::size_t off = 0; off < b.size(); off += PapierRecord::kSize) {
+  for (std::size_t i = 0; i < b.size() / PapierRecord::kSize; ++i) {
     // Compare the name field first; only the match is decoded in full.
-    if (NumName(b.data() + off) != name) continue;
-    return FoundSecurity{static_cast<std::uint32_t>(off / PapierRecord::kSize),
-                         Decode(home, b, b.data() + off)};
+    if (NameOf(home, b.data() + i * PapierRecord::kSize, i) != name) continue;
+    return FoundSecurity{static_cast<std::uint32_t>(i), DecodeSecurityAt(home, b.data(), i)};
   }
   return std::nullopt;
 }

@@ -27,10 +27,14 @@ void EncodePapierRecord(const PapierRecord& r, std::uint8_t* out) {
   w.FixedString(r.Notiz, PapierRecord::kNotizCapacity);
 }
 
+std::string DecodePapierName(const std::uint8_t* in) {
+  return ByteReader(in, PapierRecord::kNameCapacity).FixedString(PapierRecord::kNameCapacity);
+}
+
 PapierRecord DecodePapierRecord(const std::uint8_t* in) {
-  ByteReader rd(in, PapierRecord::kSize);
   PapierRecord r;
-  r.Name = rd.FixedString(PapierRecord::kNameCapacity);
+  r.Name = DecodePapierName(in);
+  ByteReader rd(in + PapierRecord::kNameCapacity, PapierRecord::kSize - PapierRecord::kNameCapacity);
   r.Nummer = rd.I32();
   r.Kennummer = rd.FixedString(PapierRecord::kKennummerCapacity);
   r.Boersenplatz = rd.FixedString(PapierRecord::kBoersenplatzCapacity);

@@ -47,5 +47,8 @@ PapierRecord NewPapierRecord(PapierArt art, std::string name);
 
 void EncodePapierRecord(const PapierRecord& r, std::uint8_t* out);
 PapierRecord DecodePapierRecord(const std::uint8_t* in);  // throws RecordDecodeError
+// The name field at the start of a record, by the one rule of every reader: the bytes before its
+// zero end mark; a field without one is a damaged record (RecordDecodeError).
+std::string DecodePapierName(const std::uint8_t* in);
 
 }  // namespace tresolin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "store/core/price_file.h"
 #include "store/core/real6.h"
 #include "store/core/record_file.h"
@@ -154,6 +156,65 @@ TEST_F(MasterFile, DamagedRecordsAreReadErrors) {
   }
   t.Write("daten/kurse/papiere.dat", dat + "x");
   EXPECT_THROW(CountSecurities(t.home()), IoError);
+}
+
+// The names read for a list of every security: each up to its zero end mark, whatever the field and
+// the record hold after it, with the number after the field; for every length the field allows,
+// with the rest of each record full of other bytes, among them ones right after the end mark.
+TEST_F(MasterFile, NamesOfEveryLengthWithTheirNumbers) {
+  std::string dat;
+  std::vector<NamedSecurity> expected;
+  for (std::size_t length = 0; length < PapierRecord::kNameCapacity; ++length) {
+    std::string record(PapierRecord::kSize, '\x01');
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i)
+      name += static_cast<char>(i % 3 == 0 ? 1 + i : i % 3 == 1 ? 0x80 : 0xff);
+    record.replace(0, length, name);
+    record[length] = '\0';
+    const std::int32_t number = -2 - static_cast<std::int32_t>(length) * 0x01020304;
+    for (std::size_t i = 0; i < 4; ++i)
+      record[PapierRecord::kNameCapacity + i] =
+          static_cast<char>(static_cast<std::uint32_t>(number) >> (8 * i));
+    dat += record;
+    expected.push_back({name, number});
+  }
+  t.Write("daten/kurse/papiere.dat", dat);
+  const std::vector<NamedSecurity> names = ReadSecurityNames(t.home());
+  ASSERT_EQ(names.size(), expected.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names[i].Name, expected[i].Name) << i;
+    EXPECT_EQ(names[i].Nummer, expected[i].Nummer) << i;
+  }
+}
+
+// A name field without its zero end mark makes the record damaged for every reader of names, in
+// the same report: a read error naming the file and the record (here beyond the first piece of
+// a piece-wise read).
+TEST_F(MasterFile, ANameWithoutItsEndMarkIsADamagedRecordForEveryReader) {
+  t.WriteSecurities(1100, [](int n) { return "Papier " + std::to_string(n); });
+  std::string dat = t.Read("daten/kurse/papiere.dat");
+  dat.replace(1050 * PapierRecord::kSize, PapierRecord::kNameCapacity,
+              std::string(PapierRecord::kNameCapacity, 'x'));
+  t.Write("daten/kurse/papiere.dat", dat);
+  const std::pair<const char*, std::function<void()>> readers[] = {
+      {"names", [&] { ReadSecurityNames(t.home()); }},
+      {"all records", [&] { ReadAllSecurities(t.home()); }},
+      {"one record", [&] { ReadSecurity(t.home(), 1050); }},
+      {"by name", [&] { FindSecurityByName(t.home(), "Papier 1099"); }},
+      {"check before creating", [&] { CheckNewSecurity(t.home(), "Neu"); }},
+  };
+  for (const auto& [what, read] : readers) {
+    try {
+      read();
+      ADD_FAILURE() << what << " accepted the record";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), kReadError) << what;
+      EXPECT_EQ(e.path(), t.home().Resolve(files::kPapiereDat).string()) << what;
+      EXPECT_EQ(e.detail(), "record 1050: text field without its end mark") << what;
+    }
+  }
+  // Records before it are still found.
+  EXPECT_EQ(FindSecurityByName(t.home(), "Papier 7")->index, 7u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "btx/core/descriptions.h"
-#include "store/core/byte_codec.h"
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
@@ -15,14 +14,6 @@
 namespace tresolin {
 
 namespace {
-
-PapierRecord DecodeAt(const DataHome& home, const Bytes& bytes, std::size_t index) {
-  try {
-    return DecodePapierRecord(bytes.data() + index * PapierRecord::kSize);
-  } catch (const RecordDecodeError& e) {
-    throw IoError(kReadError, home.Resolve(files::kPapiereDat).string(), "read", e.what());
-  }
-}
 
 // papiere.dat without the record at `skip` (none: keep all), warrants on nummer pointing
 // nowhere. Untouched records keep their bytes, a warrant all but those of its underlying.
@@ -40,7 +31,7 @@ bool RewriteMaster(const DataHome& home, const Bytes& bytes, std::size_t skip, s
     std::size_t off = out.size();
     out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i * PapierRecord::kSize),
                bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * PapierRecord::kSize));
-    PapierRecord r = DecodeAt(home, bytes, i);
+    PapierRecord r = DecodeSecurityAt(home, bytes.data(), i);
     if (r.Art == static_cast<std::uint8_t>(PapierArt::Optionsschein) && r.Bezugspapier == nummer) {
       std::uint8_t before[PapierRecord::kSize], after[PapierRecord::kSize];
       EncodePapierRecord(r, before);
@@ -71,7 +62,7 @@ DeleteSecurityResult DeleteSecurity(const DataHome& home, std::uint32_t position
   Bytes bytes = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
   if (static_cast<std::size_t>(position) >= bytes.size() / PapierRecord::kSize)
     throw std::out_of_range("no security at position " + std::to_string(position));
-  PapierRecord record = DecodeAt(home, bytes, position);
+  PapierRecord record = DecodeSecurityAt(home, bytes.data(), position);
   std::int32_t nummer = record.Nummer;
 
   if (deps.HeldByPortfolio(nummer)) return DeleteSecurityResult::kHeldByPortfolio;
@@ -85,7 +76,7 @@ DeleteSecurityResult DeleteSecurity(const DataHome& home, std::uint32_t position
   // A damaged master file may give another record the same number; that security still exists,
   // so only the record goes and everything that refers to the number stays.
   for (std::size_t i = 0, count = bytes.size() / PapierRecord::kSize; i < count; ++i) {
-    if (i != position && DecodeAt(home, bytes, i).Nummer == nummer) {
+    if (i != position && DecodeSecurityAt(home, bytes.data(), i).Nummer == nummer) {
       WriteDataFile(home, files::kPapiereDat, out);
       return DeleteSecurityResult::kDeleted;
     }

@@ -16,6 +16,7 @@
 #include "ui_BEOBACHTETE_PAPIERE.h"
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
+#include "watchlist/core/security_order.h"
 #include "watchlist/ui/reorder_dialog.h"
 #include "watchlist/ui/security_list_model.h"
 
@@ -75,7 +76,7 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
 }
 
 void WatchlistDialog::Fill() {
-  model_->Reset(ReadListEntries(home_), alphabetical_);
+  model_->Reset(ReadSecurityNames(home_), alphabetical_);
   ResetDetails();
   EnableItem(kOrdnen, model_->size() > 0);
   ShowCount();
@@ -112,7 +113,7 @@ void WatchlistDialog::ShowDetails() {
   shown_row_ = row;
   EnableItem(kLoeschen, true);
   EnableItem(kAendern, true);
-  const PriceRange range = ReadPriceRange(home_, model_->at(row).nummer);
+  const PriceRange range = ReadPriceRange(home_, model_->at(row).Nummer);
   auto date = [](const std::optional<KursRecord>& k) {
     return QString::fromStdString(k ? FormatDatum(k->Datum) : std::string(kNoDatumText));
   };
@@ -125,11 +126,11 @@ int WatchlistDialog::Insert(std::uint32_t position, int input_index) {
   int at = input_index;
   if (alphabetical_) {
     // After the entries that sort before it or equal to it (a new record comes last of equals).
-    const std::string_view name = model_->Record(position).Name();
+    const std::string& name = model_->Record(position).Name;
     int lo = 0, hi = model_->size();
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (ListsBefore(name, model_->at(mid).Name()))
+      if (ListsBefore(name, model_->at(mid).Name))
         hi = mid;
       else
         lo = mid + 1;
@@ -163,7 +164,7 @@ void WatchlistDialog::Neu() {
   if (result < kSecurityWrittenBase) return;
   const auto position = static_cast<std::uint32_t>(result - kSecurityWrittenBase);
   const PapierRecord record = ReadSecurity(home_, position);
-  model_->InsertRecord(position, SecurityListEntry(record.Name, record.Nummer));
+  model_->InsertRecord(position, {record.Name, record.Nummer});
   Insert(position, model_->size());
   ShowCount();
   ResetDetails();
@@ -182,7 +183,7 @@ void WatchlistDialog::Aendern() {
     const QScopedValueRollback quiet(changing_list_, true);
     model_->TakeRow(row);
   }
-  model_->SetRecord(position, SecurityListEntry(record.Name, model_->Record(position).nummer));
+  model_->SetRecord(position, {record.Name, model_->Record(position).Nummer});
   Insert(position, row);
   ResetDetails();
 }
@@ -192,7 +193,7 @@ void WatchlistDialog::Loeschen() {
   if (row < 0) return;
   if (RunMessageDialog(this, kBeopaLoeschen) != cmd::kOk) return;
   const std::uint32_t position = model_->PositionAt(row);
-  const std::int32_t held = model_->Record(position).nummer;
+  const std::int32_t held = model_->Record(position).Nummer;
   FileDependents deps(home_, [this](std::int32_t nummer) { return frame_.ChildShowsSecurity(nummer); });
   DeleteSecurityResult result;
   {
