@@ -31,7 +31,10 @@ QString RuntimeErrorText(const IoError& error) {
   QString first =
       QString::asprintf("Runtime error %d at %04X:%04X.", error.code(),
                         static_cast<unsigned>((place >> 16) & 0xFFFF), static_cast<unsigned>(place & 0xFFFF));
-  return first + "\n" + QString::fromStdString(error.path());
+  QString text = first + "\n" + QString::fromStdString(error.path());
+  // A damaged file says what is damaged (which record, which size), so that the user can find it.
+  if (!error.detail().empty()) text += "\n" + QString::fromStdString(error.detail());
+  return text;
 }
 
 void ShowRuntimeErrorAndEnd(const IoError& error, QWidget* parent) {

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace tresolin {
 
-// "Runtime error %d at %04X:%04X." and the file on a second line. The place is a stable number
+// "Runtime error %d at %04X:%04X.", the file on a second line and what failed (a damaged record, an
+// errno text), when known, on a third. The place is a stable number
 // made from the failed operation, so that two reports of the same fault show the same place.
 QString RuntimeErrorText(const IoError& error);
 

@@ -29,6 +29,11 @@ TEST_F(RuntimeErrorTest, TextNamesNumberPlaceAndFile) {
   // The same failure is reported at the same place; another operation elsewhere.
   EXPECT_EQ(text,
             RuntimeErrorText(IoError(kReadError, "/home/u/daten/kurse/papiere.dat", "read master file")));
+  // What is damaged follows on a line of its own.
+  EXPECT_EQ(RuntimeErrorText(
+                IoError(kReadError, "/d/papiere.dat", "read", "record 7: text field without its end mark"))
+                .section('\n', 1),
+            "/d/papiere.dat\nrecord 7: text field without its end mark");
   EXPECT_NE(text.section('\n', 0, 0),
             RuntimeErrorText(IoError(kReadError, "/x", "write price file")).section('\n', 0, 0));
 }

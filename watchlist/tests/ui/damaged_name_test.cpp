@@ -77,7 +77,9 @@ TEST_F(DamagedNameTest, EveryDialogReadingNamesReportsTheFileAndTheRecord) {
     EXPECT_EQ(error->path(), path);
     EXPECT_EQ(error->detail(), "record 1: text field without its end mark");
     EXPECT_EQ(shown, RuntimeErrorText(*error));
-    EXPECT_TRUE(shown.endsWith("\n" + QString::fromStdString(path))) << shown.toStdString();
+    EXPECT_TRUE(
+        shown.endsWith("\n" + QString::fromStdString(path) + "\nrecord 1: text field without its end mark"))
+        << shown.toStdString();
     if (!first_shown) first_shown = shown;
     EXPECT_EQ(shown, *first_shown);
   }
