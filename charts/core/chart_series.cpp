@@ -1,14 +1,8 @@
 #include "charts/core/chart_series.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-
-#include "store/core/file_system.h"
-#include "store/core/io_error.h"
+#include <optional>
 
 namespace tresolin {
 
@@ -40,7 +34,6 @@ struct WindowSum {
 class AverageRing {
  public:
   static constexpr int kSlots = 200;
-  using Slots = std::array<double, kSlots>;
 
   struct Averages {
     double s30 = kKeinWert;
@@ -48,11 +41,7 @@ class AverageRing {
     double s200 = kKeinWert;
   };
 
-  // The values live in `slots`, apart from the ring: the ring itself is never addressed, so its
-  // sums can stay in registers while the build loop writes points.
-  explicit AverageRing(Slots& slots) : slots_(slots) {}
-
-  [[gnu::always_inline]] Averages Push(double value) {
+  Averages Push(double value) {
     const int i = next_;
     if (stored_ >= 30) sum30_.Add(-At(i - 30));
     if (stored_ >= 90) sum90_.Add(-At(i - 90));
@@ -65,43 +54,31 @@ class AverageRing {
     next_ = i + 1;
     if (next_ == kSlots) {
       next_ = 0;
-      const Sums sums = Resum(slots_, i, stored_);
-      sum30_ = sums.s30;
-      sum90_ = sums.s90;
-      sum200_ = sums.s200;
+      Resum(i);
     }
-    // Two of the three divisions in one instruction; each lane is an ordinary division.
-    using Pair = double __attribute__((vector_size(16)));
-    const Pair q = Pair{sum30_.Value(), sum90_.Value()} / Pair{30.0, 90.0};
     Averages a;
-    if (stored_ >= 30) a.s30 = q[0];
-    if (stored_ >= 90) a.s90 = q[1];
+    if (stored_ >= 30) a.s30 = sum30_.Value() / 30.0;
+    if (stored_ >= 90) a.s90 = sum90_.Value() / 90.0;
     if (stored_ >= kSlots) a.s200 = sum200_.Value() / 200.0;
     return a;
   }
 
  private:
-  struct Sums {
-    WindowSum s30, s90, s200;
-  };
   double At(int slot) const { return slots_[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; }
-  // The 90- and 200-day sums extend the 30-day sum, newest value first. Once in 200 values:
-  // kept out of line, so that Push stays small enough to be inlined into the build loop.
-  [[gnu::noinline]] static Sums Resum(const Slots& slots, int newest, int stored) {
-    auto at = [&](int slot) { return slots[static_cast<std::size_t>(slot < 0 ? slot + kSlots : slot)]; };
-    Sums sums;
+  // The 90- and 200-day sums extend the 30-day sum, newest value first.
+  void Resum(int newest) {
     WindowSum sum;
-    for (int back = 0; back < stored; ++back) {
-      sum.Add(at(newest - back));
-      if (back == 29) sums.s30 = sum;
-      if (back == 89) sums.s90 = sum;
+    for (int back = 0; back < stored_; ++back) {
+      sum.Add(At(newest - back));
+      if (back == 29) sum30_ = sum;
+      if (back == 89) sum90_ = sum;
     }
-    if (stored < 30) sums.s30 = sum;
-    if (stored < 90) sums.s90 = sum;
-    sums.s200 = sum;
-    return sums;
+    if (stored_ < 30) sum30_ = sum;
+    if (stored_ < 90) sum90_ = sum;
+    sum200_ = sum;
   }
-  Slots& slots_;
+
+  std::array<double, kSlots> slots_{};
   int next_ = 0;
   int stored_ = 0;
   WindowSum sum30_;
@@ -137,7 +114,7 @@ class SeriesStatistics {
         tage90_(d.Tage90 != 0),
         tage200_(d.Tage200 != 0) {}
 
-  [[gnu::always_inline]] void Add(KursPunkt& p) {
+  void Add(KursPunkt& p) {
     if (!started_) {
       if (!HasValue(p.Kurs)) return;
       started_ = true;
@@ -189,11 +166,6 @@ class SeriesStatistics {
   std::uint32_t count_ = 0;
 };
 
-// A series built without statistics (the raw daily values).
-struct NoStatistics {
-  void Add(KursPunkt&) {}
-};
-
 // Percent of the first security, day by day. A day where the first security has no value (or a
 // value of 0, which only a damaged file can give) leaves the others without a value.
 void RelativeToFirst(ChartSeries& s, int count) {
@@ -243,111 +215,7 @@ void OverallRange(ChartSeries& s, const GrafikDefinition& d, int count) {
   s.GesamtMax = range.max;
 }
 
-// Spare point lists, kept by capacity. Bounded in count and bytes so that a closed chart of an
-// absurdly long period does not hold its memory for the rest of the session.
-class SparePoints {
- public:
-  static SparePoints& Instance() {
-    // Never destroyed: series that outlive main() may still give their lists back.
-    static SparePoints* pool = new SparePoints;
-    return *pool;
-  }
-
-  // A list with room for at least `points`, or an empty one when none is kept.
-  KursPunkte Take(std::size_t points) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto best = lists_.end();
-    for (auto it = lists_.begin(); it != lists_.end(); ++it)
-      if (it->capacity() >= points && (best == lists_.end() || it->capacity() < best->capacity())) best = it;
-    if (best == lists_.end()) return {};
-    KursPunkte list = std::move(*best);
-    lists_.erase(best);
-    bytes_ -= list.capacity() * sizeof(KursPunkt);
-    return list;
-  }
-
-  void Give(KursPunkte&& list) {
-    const std::size_t bytes = list.capacity() * sizeof(KursPunkt);
-    if (bytes == 0 || bytes > kMaxBytes) return;
-    list.clear();
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Make room by dropping the smallest lists; a larger list serves more builds.
-    while (!lists_.empty() && (lists_.size() >= kMaxLists || bytes_ + bytes > kMaxBytes)) {
-      auto smallest = std::min_element(lists_.begin(), lists_.end(), [](const auto& a, const auto& b) {
-        return a.capacity() < b.capacity();
-      });
-      if (smallest->capacity() * sizeof(KursPunkt) > bytes) return;
-      bytes_ -= smallest->capacity() * sizeof(KursPunkt);
-      lists_.erase(smallest);
-    }
-    bytes_ += bytes;
-    lists_.push_back(std::move(list));
-  }
-
-  void Drop() {
-    std::vector<KursPunkte> dropped;
-    std::lock_guard<std::mutex> lock(mutex_);
-    dropped.swap(lists_);
-    bytes_ = 0;
-  }
-
-  std::size_t Bytes() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return bytes_;
-  }
-
- private:
-  // Two charts of four securities; 64 MB holds four charts of the longest period a chart covers.
-  static constexpr std::size_t kMaxLists = 2 * kMaxChartSecurities;
-  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
-  std::mutex mutex_;
-  std::vector<KursPunkte> lists_;
-  std::size_t bytes_ = 0;
-};
-
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-
-std::uintptr_t RoundUp(std::uintptr_t n, std::uintptr_t unit) { return (n + unit - 1) / unit * unit; }
-
 }  // namespace
-
-void* AllocateLargePointList(std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // Whole huge pages, starting on a huge-page boundary: the system maps a huge page only where
-  // the whole of it belongs to one mapping. One more is reserved to find the boundary in.
-  const std::size_t length = RoundUp(bytes, kHugePageBytes);
-  if (length < bytes || length + kHugePageBytes < length) throw std::bad_alloc();
-  void* raw =
-      mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = RoundUp(begin, kHugePageBytes);
-  if (aligned > begin) munmap(raw, aligned - begin);
-  const std::uintptr_t tail = begin + length + kHugePageBytes - (aligned + length);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
-  // Only a help: without huge pages (switched off, or a kernel without them) the memory is
-  // mapped 4 KB at a time as usual, and only as far as it is written.
-  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
-#else
-  return ::operator new(bytes);
-#endif
-}
-
-void FreeLargePointList(void* memory, std::size_t bytes) noexcept {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  munmap(memory, RoundUp(bytes, kHugePageBytes));
-#else
-  ::operator delete(memory, bytes);
-#endif
-}
-
-ChartSeries::~ChartSeries() {
-  for (KursPunkte& list : Reihen) SparePoints::Instance().Give(std::move(list));
-}
-
-void DropSpareChartMemory() { SparePoints::Instance().Drop(); }
-std::size_t SpareChartMemoryBytes() { return SparePoints::Instance().Bytes(); }
 
 ChartPeriod EffectivePeriod(const DataHome& home, const GrafikDefinition& definition) {
   ChartPeriod p{definition.Startdatum, definition.Enddatum};
@@ -373,8 +241,8 @@ bool IsBuildablePeriod(const ChartPeriod& period) {
 
 namespace {
 
-// The price records of a series in date order, each with its day offset from the start of the
-// period. Consecutive records of one month differ in offset by their days, so the calendar is
+// The day offsets of a series' price records from the start of the period, record by record in
+// date order. Consecutive records of one month differ in offset by their days, so the calendar is
 // asked once a month, not once a record.
 class Offsets {
  public:
@@ -397,255 +265,150 @@ class Offsets {
   bool known_ = false;
 };
 
-// Records from a list in memory.
-class RecordList {
+// One security's daily series over start..end, built from its price records as they come, in
+// file order (ascending dates): the pre-start phase that fills the average ring from up to 199
+// days before the start, the main phase with interpolation (including the one record after the
+// end when it is not the file's last), and missing values where the security has none. Each point
+// goes to the statistics as it is made.
+class DailySeriesBuilder {
  public:
-  explicit RecordList(std::span<const KursRecord> records) : records_(records) {}
-  bool Done() const { return next_ >= records_.size(); }
-  const KursRecord& Current() const { return records_[next_]; }
-  bool IsLast() const { return next_ + 1 == records_.size(); }
-  void Advance() { ++next_; }
-
- private:
-  std::span<const KursRecord> records_;
-  std::size_t next_ = 0;
-};
-
-// Records straight from a price file, a block of 48 KB at a time: a series needs each record
-// once, in order, and a block on the stack needs no fresh memory, where the whole file decoded
-// into a list would map hundreds of kilobytes per security anew. A block is decoded as a whole,
-// so that taking the next record is only an index.
-class PriceFileRecords {
- public:
-  PriceFileRecords(const DataHome& home, int nummer)
-      : path_(home.Resolve(PriceFileName(nummer))), file_(home.fs(), path_) {
-    const std::uint64_t size = file_.Size();
-    if (size % KursRecord::kSize != 0)
-      throw IoError(kReadError, path_.string(), "read", "size is not a whole number of records");
-    count_ = size / KursRecord::kSize;
-    if (count_ > 0) LoadBlock();
-  }
-  bool Done() const { return index_ >= count_; }
-  const KursRecord& Current() const { return decoded_[static_cast<std::size_t>(index_ - block_start_)]; }
-  bool IsLast() const { return index_ + 1 == count_; }
-  void Advance() {
-    ++index_;
-    if (index_ >= block_end_ && index_ < count_) LoadBlock();
-  }
-
- private:
-  static constexpr std::size_t kBlockRecords = 4096;
-
-  [[gnu::noinline]] void LoadBlock() {
-    block_start_ = index_;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count_ - index_));
-    block_end_ = block_start_ + n;
-    file_.ReadAt(block_start_ * KursRecord::kSize, block_.data(), n * KursRecord::kSize);
-    for (std::size_t i = 0; i < n; ++i) {
-      // Field by field: a copy of the whole record goes through the stack in pieces of different
-      // sizes, which the processor cannot forward, and costs more than decoding.
-      const KursRecord r = DecodeKursRecord(block_.data() + i * KursRecord::kSize);
-      decoded_[i].Kurs = r.Kurs;
-      decoded_[i].Datum.Tag = r.Datum.Tag;
-      decoded_[i].Datum.Monat = r.Datum.Monat;
-      decoded_[i].Datum.Jahr = r.Datum.Jahr;
-    }
-  }
-
-  std::filesystem::path path_;
-  ReadHandle file_;
-  std::uint64_t count_ = 0;
-  std::uint64_t index_ = 0;
-  std::uint64_t block_start_ = 0;
-  std::uint64_t block_end_ = 0;
-  std::array<std::uint8_t, kBlockRecords * KursRecord::kSize> block_;
-  std::array<KursRecord, kBlockRecords> decoded_;
-};
-
-// Fresh memory is mapped page by page as it is first written, one trap into the kernel per page;
-// a long series writes hundreds of pages at once, so they are mapped in one call beforehand.
-void PrefaultForWriting(void* data, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-  // Only a help: a kernel without it leaves the pages to be mapped as they are written.
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
-// Makes room for `needed` points: in `points` when it is large enough, else in a spare list, else
-// in fresh memory.
-void ReservePoints(KursPunkte& points, std::size_t needed) {
-  points.clear();
-  if (points.capacity() >= needed) return;
-  SparePoints::Instance().Give(std::move(points));
-  points = SparePoints::Instance().Take(needed);
-  if (points.capacity() >= needed) return;
-  points.reserve(needed);
-  PrefaultForWriting(points.data(), needed * sizeof(KursPunkt));
-}
-
-// The daily series over start..end from `records`: the pre-start phase that fills the average
-// ring from up to 199 days before the start, the main phase with interpolation (including the one
-// record after the end when it is not the last record), and missing values where the security
-// has none. Each point goes to the statistics as it is made, which are returned.
-template <class Records, class Statistics>
-Statistics BuildDaily(Records& records, const Datum& start, const Datum& end, KursPunkte& points,
-                      const Statistics& initial) {
-  points.clear();
-  const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
-  if (last < 0) return initial;
-  // A local of its own that is copied out at the end: the object returned lives in the caller's
-  // memory, where every point written could alias its sums; this one can stay in registers.
-  Statistics statistics = initial;
-  ReservePoints(points, static_cast<std::size_t>(last) + 1);
-
-  AverageRing::Slots slots{};
-  AverageRing ring(slots);
-  Offsets offsets(start);
-  double previous = kKeinWert;  // P: the price of the previous record
-  Datum next_date = start;
-  // In the main phase the next day that needs a value is always the number of points.
-  std::int32_t day = 0;
-  // The lambdas are used at several places of the loop; inlined, the sums stay in registers.
-  auto add_point = [&](KursPunkt & p) __attribute__((always_inline)) {
-    p.Datum.Tag = next_date.Tag;
-    p.Datum.Monat = next_date.Monat;
-    p.Datum.Jahr = next_date.Jahr;
-    statistics.Add(p);
-    // Field by field into the list, for the reason given at PriceFileRecords::LoadBlock.
-    KursPunkt& out = points.emplace_back();
-    out.Kurs = p.Kurs;
-    out.Interpoliert = p.Interpoliert;
-    out.Datum.Tag = p.Datum.Tag;
-    out.Datum.Monat = p.Datum.Monat;
-    out.Datum.Jahr = p.Datum.Jahr;
-    out.Schnitt30 = p.Schnitt30;
-    out.Schnitt90 = p.Schnitt90;
-    out.Schnitt200 = p.Schnitt200;
-    ++day;
-    // Most days only count up; the calendar is asked only near a month's end.
-    if (next_date.Tag >= 1 && next_date.Tag < 28)
-      ++next_date.Tag;
+  DailySeriesBuilder(const Datum& start, const Datum& end, const GrafikDefinition& definition)
+      : last_(DaysBetween(start, end)), offsets_(start), next_date_(start), statistics_(definition) {
+    if (last_ < 0)
+      phase_ = Phase::kDone;
     else
-      next_date = NextDay(next_date);
-  };
-  auto with_averages = [&](KursPunkt & p) __attribute__((always_inline)) {
-    const AverageRing::Averages a = ring.Push(p.Kurs);
-    p.Schnitt30 = a.s30;
-    p.Schnitt90 = a.s90;
-    p.Schnitt200 = a.s200;
-  };
+      points_.reserve(static_cast<std::size_t>(last_) + 1);
+  }
 
-  // Main phase for one record at day o: the gap up to it (not beyond the end), then its own day.
-  auto process = [&](double kurs, std::int32_t o) __attribute__((always_inline)) {
-    const std::int32_t gap_start = day;
-    const std::int32_t until = std::min(o, last + 1);
-    if (day < until) {
-      if (HasValue(previous)) {
-        // Day gap_start - 1 + j of a gap of n days lies j/n of the way from the previous price.
-        const double step = (kurs - previous) / (o - gap_start + 1);
-        while (day < until) {
-          KursPunkt p;
-          p.Kurs = StoredValue(previous + step * (day - gap_start + 1));
-          with_averages(p);
-          add_point(p);
-        }
+  void Add(const KursRecord& record) {
+    if (phase_ == Phase::kDone) return;
+    const std::int32_t o = offsets_.Of(record.Datum);
+    if (phase_ == Phase::kSkipping) {
+      if (o < -199) return;  // cannot reach any average
+      if (o < 0) {
+        phase_ = Phase::kPreStart;
+        ring_day_ = o;
       } else {
-        while (day < until) {
-          KursPunkt p;
-          add_point(p);
-        }
+        phase_ = Phase::kMain;
       }
     }
-    if (day <= last) {
+    if (phase_ == Phase::kPreStart) {
+      PushBeforeStart(record.Kurs, o);
+      if (o < -1) return;
+      phase_ = Phase::kMain;
+      // A record on the day before the start is consumed; a later one is processed again by the
+      // main phase, so the days from start - 1 up to it take its price.
+      if (o == -1) return;
+    }
+    if (after_end_) {
+      // The first record after the end closes the gap up to the end, unless it is the last record
+      // of the file: this one came after it.
+      Process(after_end_->Kurs, after_end_->offset);
+      phase_ = Phase::kDone;
+      return;
+    }
+    if (o > last_) {
+      // Nothing in the period came before it: it closes no gap.
+      if (processed_any_)
+        after_end_ = Pending{record.Kurs, o};
+      else
+        phase_ = Phase::kDone;
+      return;
+    }
+    Process(record.Kurs, o);
+    processed_any_ = true;
+  }
+
+  // The points (missing ones for the days after the last price) and their statistics.
+  struct Result {
+    KursPunkte points;
+    SeriesStatistik statistik;
+  };
+  Result Finish() {
+    while (day_ <= last_) AddPoint(KursPunkt{});
+    return {std::move(points_), statistics_.Result()};
+  }
+
+ private:
+  enum class Phase { kSkipping, kPreStart, kMain, kDone };
+  struct Pending {
+    double Kurs;
+    std::int32_t offset;
+  };
+
+  // Pre-start phase: only the ring is filled, with the record at day o and the interpolated days
+  // before it, up to the day before the start.
+  void PushBeforeStart(double kurs, std::int32_t o) {
+    const std::int32_t gap_start = ring_day_;
+    if (ring_day_ < o && ring_day_ < -1) {
+      const double step = (kurs - previous_) / (o - gap_start + 1);
+      for (; ring_day_ < o && ring_day_ < -1; ++ring_day_)
+        ring_.Push(StoredValue(previous_ + step * (ring_day_ - gap_start + 1)));
+    }
+    ring_.Push(kurs);
+    ++ring_day_;
+    previous_ = kurs;
+  }
+
+  // Main phase for one record at day o: the gap up to it (not beyond the end), then its own day.
+  void Process(double kurs, std::int32_t o) {
+    const std::int32_t gap_start = day_;
+    const std::int32_t until = std::min(o, last_ + 1);
+    if (day_ < until) {
+      if (HasValue(previous_)) {
+        // Day gap_start - 1 + j of a gap of n days lies j/n of the way from the previous price.
+        const double step = (kurs - previous_) / (o - gap_start + 1);
+        while (day_ < until) {
+          KursPunkt p;
+          p.Kurs = StoredValue(previous_ + step * (day_ - gap_start + 1));
+          AddPoint(WithAverages(p));
+        }
+      } else {
+        while (day_ < until) AddPoint(KursPunkt{});
+      }
+    }
+    if (day_ <= last_) {
       KursPunkt p;
       p.Kurs = kurs;
       p.Interpoliert = false;
-      with_averages(p);
-      add_point(p);
+      AddPoint(WithAverages(p));
     }
-    previous = kurs;
-  };
-
-  // Start phase: records before start - 199 days cannot reach any average.
-  std::int32_t o = 0;
-  while (!records.Done() && (o = offsets.Of(records.Current().Datum)) < -199) records.Advance();
-  bool main_phase = !records.Done();
-  if (main_phase && o < 0) {
-    // Pre-start phase: only the ring is filled, up to the day before the start.
-    std::int32_t d = o;
-    for (;;) {
-      const double kurs = records.Current().Kurs;
-      const std::int32_t gap_start = d;
-      const std::int32_t n = o - gap_start + 1;
-      if (d < o && d < -1) {
-        const double step = (kurs - previous) / n;
-        for (; d < o && d < -1; ++d) ring.Push(StoredValue(previous + step * (d - gap_start + 1)));
-      }
-      ring.Push(kurs);
-      ++d;
-      previous = kurs;
-      if (o < -1) {
-        records.Advance();
-        if (records.Done()) {
-          main_phase = false;
-          break;
-        }
-        o = offsets.Of(records.Current().Datum);
-        continue;
-      }
-      // A record on the day before the start is consumed; a later one is processed again by
-      // the main phase, so the days from start - 1 up to it take its price.
-      if (o == -1) {
-        records.Advance();
-        if (!records.Done()) o = offsets.Of(records.Current().Datum);
-      }
-      break;
-    }
+    previous_ = kurs;
   }
-  if (main_phase) {
-    bool processed_any = false;
-    while (!records.Done()) {
-      if (o > last) {
-        // The first record after the end closes the gap up to the end, unless it is the last
-        // record of the file or nothing in the period came before it.
-        if (processed_any && !records.IsLast()) process(records.Current().Kurs, o);
-        break;
-      }
-      process(records.Current().Kurs, o);
-      processed_any = true;
-      records.Advance();
-      if (!records.Done()) o = offsets.Of(records.Current().Datum);
-    }
+
+  KursPunkt WithAverages(KursPunkt p) {
+    const AverageRing::Averages a = ring_.Push(p.Kurs);
+    p.Schnitt30 = a.s30;
+    p.Schnitt90 = a.s90;
+    p.Schnitt200 = a.s200;
+    return p;
   }
-  while (day <= last) {
-    KursPunkt p;
-    add_point(p);
+
+  void AddPoint(KursPunkt p) {
+    p.Datum = next_date_;
+    statistics_.Add(p);
+    points_.push_back(p);
+    ++day_;
+    // Most days only count up; the calendar is asked only near a month's end.
+    if (next_date_.Tag >= 1 && next_date_.Tag < 28)
+      ++next_date_.Tag;
+    else
+      next_date_ = NextDay(next_date_);
   }
-  Statistics result = statistics;
-  return result;
-}
 
-}  // namespace
-
-KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
-  KursPunkte points;
-  BuildDailySeries(records, start, end, points);
-  return points;
-}
-
-void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
-                      KursPunkte& points) {
-  RecordList list(records);
-  BuildDaily(list, start, end, points, NoStatistics{});
-}
-
-namespace {
+  const std::int32_t last_;  // day offset of the end; day 0 is the start
+  Phase phase_ = Phase::kSkipping;
+  Offsets offsets_;
+  AverageRing ring_;
+  double previous_ = kKeinWert;  // the price of the previous record
+  std::int32_t ring_day_ = 0;    // the next day the pre-start phase gives the ring
+  std::int32_t day_ = 0;         // the next day of the main phase, which is the number of points
+  Datum next_date_;
+  bool processed_any_ = false;
+  std::optional<Pending> after_end_;
+  KursPunkte points_;
+  SeriesStatistics statistics_;
+};
 
 // The period of the series, bounded to kMaxPeriodDays, and the fields that do not depend on prices.
 ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod& period) {
@@ -664,10 +427,10 @@ ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod&
   return s;
 }
 
-template <class Records>
-void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot, Records& records) {
-  s.Statistik[slot] =
-      BuildDaily(records, s.EffStart, s.EffEnde, s.Reihen[slot], SeriesStatistics(normalised)).Result();
+void FillSlot(ChartSeries& s, std::size_t slot, DailySeriesBuilder& builder) {
+  DailySeriesBuilder::Result r = builder.Finish();
+  s.Reihen[slot] = std::move(r.points);
+  s.Statistik[slot] = r.statistik;
 }
 
 void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count) {
@@ -677,6 +440,12 @@ void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count)
 
 }  // namespace
 
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
+  DailySeriesBuilder builder(start, end, GrafikDefinition{});
+  for (const KursRecord& r : records) builder.Add(r);
+  return builder.Finish().points;
+}
+
 ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
                                   std::span<const std::vector<KursRecord>> prices) {
   ChartSeries s = PrepareSeries(normalised, period);
@@ -684,39 +453,28 @@ ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const Char
   const int count =
       std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
   for (int i = 0; i < count; ++i) {
-    RecordList records(prices[static_cast<std::size_t>(i)]);
-    FillSlot(s, normalised, static_cast<std::size_t>(i), records);
+    DailySeriesBuilder builder(s.EffStart, s.EffEnde, normalised);
+    for (const KursRecord& r : prices[static_cast<std::size_t>(i)]) builder.Add(r);
+    FillSlot(s, static_cast<std::size_t>(i), builder);
   }
   FinishSeries(s, normalised, count);
   return s;
 }
 
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised) {
-  ChartSeries s;
-  BuildSeries(home, normalised, s);
-  return s;
-}
-
-void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& s) {
-  // The point lists of the previous build keep their memory: a long series is hundreds of
-  // kilobytes, and fresh memory costs more to touch than the points cost to compute.
-  std::array<KursPunkte, kMaxChartSecurities> reuse;
-  for (std::size_t i = 0; i < reuse.size(); ++i) reuse[i] = std::move(s.Reihen[i]);
   const ChartPeriod period = EffectivePeriod(home, normalised);
-  s = PrepareSeries(normalised, period);
-  for (std::size_t i = 0; i < reuse.size(); ++i) {
-    s.Reihen[i] = std::move(reuse[i]);
-    s.Reihen[i].clear();
-  }
-  if (!IsBuildablePeriod(period)) return;
+  ChartSeries s = PrepareSeries(normalised, period);
+  if (!IsBuildablePeriod(period)) return s;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
-  // One file at a time, each read as its points are made.
+  // Each file is read as its points are made.
   for (int i = 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    PriceFileRecords records(home, normalised.Papiere[slot]);
-    FillSlot(s, normalised, slot, records);
+    DailySeriesBuilder builder(s.EffStart, s.EffEnde, normalised);
+    ForEachPriceRecord(home, normalised.Papiere[slot], [&](const KursRecord& r) { builder.Add(r); });
+    FillSlot(s, slot, builder);
   }
   FinishSeries(s, normalised, count);
+  return s;
 }
 
 }  // namespace tresolin
