@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace tresolin {
 
@@ -103,7 +102,7 @@ struct Range {
   }
 };
 
-// The statistics of one security, gathered point by point as its series is built: the points
+// The statistics of one security, gathered over its finished points: the points
 // from the first value on enter them in order; in the percent mode each point is first turned
 // into percent of that first value (the averages were computed from the prices before).
 class SeriesStatistics {
@@ -265,150 +264,107 @@ class Offsets {
   bool known_ = false;
 };
 
-// One security's daily series over start..end, built from its price records as they come, in
-// file order (ascending dates): the pre-start phase that fills the average ring from up to 199
-// days before the start, the main phase with interpolation (including the one record after the
-// end when it is not the file's last), and missing values where the security has none. Each point
-// goes to the statistics as it is made.
-class DailySeriesBuilder {
- public:
-  DailySeriesBuilder(const Datum& start, const Datum& end, const GrafikDefinition& definition)
-      : last_(DaysBetween(start, end)), offsets_(start), next_date_(start), statistics_(definition) {
-    if (last_ < 0)
-      phase_ = Phase::kDone;
-    else
-      points_.reserve(static_cast<std::size_t>(last_) + 1);
-  }
+}  // namespace
 
-  void Add(const KursRecord& record) {
-    if (phase_ == Phase::kDone) return;
-    const std::int32_t o = offsets_.Of(record.Datum);
-    if (phase_ == Phase::kSkipping) {
-      if (o < -199) return;  // cannot reach any average
-      if (o < 0) {
-        phase_ = Phase::kPreStart;
-        ring_day_ = o;
-      } else {
-        phase_ = Phase::kMain;
-      }
-    }
-    if (phase_ == Phase::kPreStart) {
-      PushBeforeStart(record.Kurs, o);
-      if (o < -1) return;
-      phase_ = Phase::kMain;
-      // A record on the day before the start is consumed; a later one is processed again by the
-      // main phase, so the days from start - 1 up to it take its price.
-      if (o == -1) return;
-    }
-    if (after_end_) {
-      // The first record after the end closes the gap up to the end, unless it is the last record
-      // of the file: this one came after it.
-      Process(after_end_->Kurs, after_end_->offset);
-      phase_ = Phase::kDone;
-      return;
-    }
-    if (o > last_) {
-      // Nothing in the period came before it: it closes no gap.
-      if (processed_any_)
-        after_end_ = Pending{record.Kurs, o};
-      else
-        phase_ = Phase::kDone;
-      return;
-    }
-    Process(record.Kurs, o);
-    processed_any_ = true;
-  }
+KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
+  KursPunkte points;
+  const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
+  if (last < 0) return points;
+  points.reserve(static_cast<std::size_t>(last) + 1);
 
-  // The points (missing ones for the days after the last price) and their statistics.
-  struct Result {
-    KursPunkte points;
-    SeriesStatistik statistik;
-  };
-  Result Finish() {
-    while (day_ <= last_) AddPoint(KursPunkt{});
-    return {std::move(points_), statistics_.Result()};
-  }
-
- private:
-  enum class Phase { kSkipping, kPreStart, kMain, kDone };
-  struct Pending {
-    double Kurs;
-    std::int32_t offset;
-  };
-
-  // Pre-start phase: only the ring is filled, with the record at day o and the interpolated days
-  // before it, up to the day before the start.
-  void PushBeforeStart(double kurs, std::int32_t o) {
-    const std::int32_t gap_start = ring_day_;
-    if (ring_day_ < o && ring_day_ < -1) {
-      const double step = (kurs - previous_) / (o - gap_start + 1);
-      for (; ring_day_ < o && ring_day_ < -1; ++ring_day_)
-        ring_.Push(StoredValue(previous_ + step * (ring_day_ - gap_start + 1)));
-    }
-    ring_.Push(kurs);
-    ++ring_day_;
-    previous_ = kurs;
-  }
-
+  AverageRing ring;
+  Offsets offsets(start);
+  double previous = kKeinWert;  // the price of the previous record
+  std::int32_t day = 0;         // the next day of the main phase, which is the number of points
   // Main phase for one record at day o: the gap up to it (not beyond the end), then its own day.
-  void Process(double kurs, std::int32_t o) {
-    const std::int32_t gap_start = day_;
-    const std::int32_t until = std::min(o, last_ + 1);
-    if (day_ < until) {
-      if (HasValue(previous_)) {
-        // Day gap_start - 1 + j of a gap of n days lies j/n of the way from the previous price.
-        const double step = (kurs - previous_) / (o - gap_start + 1);
-        while (day_ < until) {
-          KursPunkt p;
-          p.Kurs = StoredValue(previous_ + step * (day_ - gap_start + 1));
-          AddPoint(WithAverages(p));
-        }
-      } else {
-        while (day_ < until) AddPoint(KursPunkt{});
-      }
-    }
-    if (day_ <= last_) {
+  auto process = [&](double kurs, std::int32_t o) {
+    const std::int32_t gap_start = day;
+    const std::int32_t until = std::min(o, last + 1);
+    const bool interpolate = HasValue(previous);
+    // Day gap_start - 1 + j of a gap of n days lies j/n of the way from the previous price.
+    const double step = interpolate ? (kurs - previous) / (o - gap_start + 1) : 0.0;
+    while (day <= last) {
+      const bool own_day = day >= until;
       KursPunkt p;
-      p.Kurs = kurs;
-      p.Interpoliert = false;
-      AddPoint(WithAverages(p));
+      if (own_day) {
+        p.Kurs = kurs;
+        p.Interpoliert = false;
+      } else if (interpolate) {
+        p.Kurs = StoredValue(previous + step * (day - gap_start + 1));
+      }
+      if (own_day || interpolate) {
+        const AverageRing::Averages a = ring.Push(p.Kurs);
+        p.Schnitt30 = a.s30;
+        p.Schnitt90 = a.s90;
+        p.Schnitt200 = a.s200;
+      }
+      points.push_back(p);
+      ++day;
+      if (own_day) break;
     }
-    previous_ = kurs;
-  }
+    previous = kurs;
+  };
 
-  KursPunkt WithAverages(KursPunkt p) {
-    const AverageRing::Averages a = ring_.Push(p.Kurs);
-    p.Schnitt30 = a.s30;
-    p.Schnitt90 = a.s90;
-    p.Schnitt200 = a.s200;
-    return p;
+  // Start phase: records before start - 199 days cannot reach any average.
+  std::size_t i = 0;
+  std::int32_t o = 0;
+  while (i < records.size() && (o = offsets.Of(records[i].Datum)) < -199) ++i;
+  bool main_phase = i < records.size();
+  if (main_phase && o < 0) {
+    // Pre-start phase: only the ring is filled, up to the day before the start.
+    std::int32_t d = o;
+    for (;;) {
+      const double kurs = records[i].Kurs;
+      const std::int32_t gap_start = d;
+      if (d < o && d < -1) {
+        const double step = (kurs - previous) / (o - gap_start + 1);
+        for (; d < o && d < -1; ++d) ring.Push(StoredValue(previous + step * (d - gap_start + 1)));
+      }
+      ring.Push(kurs);
+      ++d;
+      previous = kurs;
+      if (o < -1) {
+        if (++i == records.size()) {
+          main_phase = false;
+          break;
+        }
+        o = offsets.Of(records[i].Datum);
+        continue;
+      }
+      // A record on the day before the start is consumed; a later one is processed again by
+      // the main phase, so the days from start - 1 up to it take its price.
+      if (o == -1 && ++i < records.size()) o = offsets.Of(records[i].Datum);
+      break;
+    }
   }
-
-  void AddPoint(KursPunkt p) {
-    p.Datum = next_date_;
-    statistics_.Add(p);
-    points_.push_back(p);
-    ++day_;
+  if (main_phase) {
+    bool processed_any = false;
+    for (; i < records.size(); ++i) {
+      if (o > last) {
+        // The first record after the end closes the gap up to the end, unless it is the last
+        // record or nothing in the period came before it.
+        if (processed_any && i + 1 < records.size()) process(records[i].Kurs, o);
+        break;
+      }
+      process(records[i].Kurs, o);
+      processed_any = true;
+      if (i + 1 < records.size()) o = offsets.Of(records[i + 1].Datum);
+    }
+  }
+  points.resize(static_cast<std::size_t>(last) + 1);  // missing values after the last price
+  Datum date = start;
+  for (KursPunkt& p : points) {
+    p.Datum = date;
     // Most days only count up; the calendar is asked only near a month's end.
-    if (next_date_.Tag >= 1 && next_date_.Tag < 28)
-      ++next_date_.Tag;
+    if (date.Tag >= 1 && date.Tag < 28)
+      ++date.Tag;
     else
-      next_date_ = NextDay(next_date_);
+      date = NextDay(date);
   }
+  return points;
+}
 
-  const std::int32_t last_;  // day offset of the end; day 0 is the start
-  Phase phase_ = Phase::kSkipping;
-  Offsets offsets_;
-  AverageRing ring_;
-  double previous_ = kKeinWert;  // the price of the previous record
-  std::int32_t ring_day_ = 0;    // the next day the pre-start phase gives the ring
-  std::int32_t day_ = 0;         // the next day of the main phase, which is the number of points
-  Datum next_date_;
-  bool processed_any_ = false;
-  std::optional<Pending> after_end_;
-  KursPunkte points_;
-  SeriesStatistics statistics_;
-};
+namespace {
 
 // The period of the series, bounded to kMaxPeriodDays, and the fields that do not depend on prices.
 ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod& period) {
@@ -427,10 +383,13 @@ ChartSeries PrepareSeries(const GrafikDefinition& normalised, const ChartPeriod&
   return s;
 }
 
-void FillSlot(ChartSeries& s, std::size_t slot, DailySeriesBuilder& builder) {
-  DailySeriesBuilder::Result r = builder.Finish();
-  s.Reihen[slot] = std::move(r.points);
-  s.Statistik[slot] = r.statistik;
+// The points of a security into its slot, with their statistics (which turn them into percent
+// in the percent mode).
+void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t slot, KursPunkte points) {
+  SeriesStatistics statistics(normalised);
+  for (KursPunkt& p : points) statistics.Add(p);
+  s.Reihen[slot] = std::move(points);
+  s.Statistik[slot] = statistics.Result();
 }
 
 void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count) {
@@ -440,12 +399,6 @@ void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count)
 
 }  // namespace
 
-KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end) {
-  DailySeriesBuilder builder(start, end, GrafikDefinition{});
-  for (const KursRecord& r : records) builder.Add(r);
-  return builder.Finish().points;
-}
-
 ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
                                   std::span<const std::vector<KursRecord>> prices) {
   ChartSeries s = PrepareSeries(normalised, period);
@@ -453,9 +406,8 @@ ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const Char
   const int count =
       std::min<int>({normalised.AnzahlPapiere, kMaxChartSecurities, static_cast<int>(prices.size())});
   for (int i = 0; i < count; ++i) {
-    DailySeriesBuilder builder(s.EffStart, s.EffEnde, normalised);
-    for (const KursRecord& r : prices[static_cast<std::size_t>(i)]) builder.Add(r);
-    FillSlot(s, static_cast<std::size_t>(i), builder);
+    const auto slot = static_cast<std::size_t>(i);
+    FillSlot(s, normalised, slot, BuildDailySeries(prices[slot], s.EffStart, s.EffEnde));
   }
   FinishSeries(s, normalised, count);
   return s;
@@ -466,12 +418,12 @@ ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised
   ChartSeries s = PrepareSeries(normalised, period);
   if (!IsBuildablePeriod(period)) return s;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
-  // Each file is read as its points are made.
+  std::vector<KursRecord> records;  // of one security at a time
   for (int i = 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    DailySeriesBuilder builder(s.EffStart, s.EffEnde, normalised);
-    ForEachPriceRecord(home, normalised.Papiere[slot], [&](const KursRecord& r) { builder.Add(r); });
-    FillSlot(s, slot, builder);
+    records.clear();
+    ForEachPriceRecord(home, normalised.Papiere[slot], [&](const KursRecord& r) { records.push_back(r); });
+    FillSlot(s, normalised, slot, BuildDailySeries(records, s.EffStart, s.EffEnde));
   }
   FinishSeries(s, normalised, count);
   return s;
