@@ -175,9 +175,9 @@ int RunExport(ToolContext& ctx) {
     format = *v == "de" ? CsvExportFormat::kGerman : CsvExportFormat::kEnglish;
   }
   ExpectSecurity(ctx, nummer, args.positional[0]);
-  std::vector<KursRecord> prices = ReadAllPrices(ctx.home, nummer);
-  std::erase_if(prices, [&](const KursRecord& k) {
-    return (from && DatumBefore(k.Datum, *from)) || (to && DatumBefore(*to, k.Datum));
+  std::vector<KursRecord> prices;
+  ForEachPriceRecord(ctx.home, nummer, [&](const KursRecord& k) {
+    if ((!from || !DatumBefore(k.Datum, *from)) && (!to || !DatumBefore(*to, k.Datum))) prices.push_back(k);
   });
   ctx.out << WriteCsvPrices(prices, format);
   return kExitOk;

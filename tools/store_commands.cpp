@@ -141,9 +141,9 @@ int RunPrices(ToolContext& ctx) {
   ExpectArgCount(ctx, 1);
   const int nummer = ParseNummer(ctx.args[0]);
   if (!KnownNumbers(ctx.home).contains(nummer)) throw UsageError("no security has the number " + ctx.args[0]);
-  for (const KursRecord& k : ReadAllPrices(ctx.home, nummer)) {
+  ForEachPriceRecord(ctx.home, nummer, [&](const KursRecord& k) {
     ctx.out << FormatDatum(k.Datum) << '\t' << FormatReal(k.Kurs) << '\n';
-  }
+  });
   return kExitOk;
 }
 

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
 #include <vector>
 
@@ -35,35 +33,8 @@ struct KursPunkt {
   double Schnitt200 = kKeinWert;
 };
 
-// Memory of long point lists. A series of decades is hundreds of kilobytes, and mapping fresh
-// memory 4 KB at a time costs more than computing the points; such lists get whole 2 MB pages
-// where the system offers them. Shorter lists come from the heap.
-inline constexpr std::size_t kLargePointListBytes = std::size_t{256} << 10;
-void* AllocateLargePointList(std::size_t bytes);  // throws std::bad_alloc
-void FreeLargePointList(void* memory, std::size_t bytes) noexcept;
-
-template <class T>
-struct PointListAllocator {
-  using value_type = T;
-  PointListAllocator() = default;
-  template <class U>
-  PointListAllocator(const PointListAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    if (n * sizeof(T) >= kLargePointListBytes) return static_cast<T*>(AllocateLargePointList(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) noexcept {
-    if (n * sizeof(T) >= kLargePointListBytes)
-      FreeLargePointList(p, n * sizeof(T));
-    else
-      std::allocator<T>().deallocate(p, n);
-  }
-  friend bool operator==(const PointListAllocator&, const PointListAllocator&) = default;
-};
-
 // The points of one security, one per day of the chart's period.
-using KursPunkte = std::vector<KursPunkt, PointListAllocator<KursPunkt>>;
+using KursPunkte = std::vector<KursPunkt>;
 
 // Min/Max/Schnitt of one security. Anzahl counts the values that entered them; with Anzahl 0 the
 // security has no value in the period, its statistics are undefined (Min 1 000 000, Max
@@ -104,37 +75,18 @@ struct ChartSeries {
   bool GesamtDefiniert = false;
   std::uint8_t YAchsenPapier = 0;
   Datum Cursordatum;
-
-  ChartSeries() = default;
-  ChartSeries(const ChartSeries&) = default;
-  ChartSeries(ChartSeries&&) noexcept = default;
-  ChartSeries& operator=(const ChartSeries&) = default;
-  ChartSeries& operator=(ChartSeries&&) noexcept = default;
-  // The point lists go back to the spare memory the next build takes its lists from.
-  ~ChartSeries();
 };
-
-// The point lists of charts that were closed or rebuilt are kept (a few, up to a bound) and
-// handed to the next build: a new chart then writes into memory that is already mapped instead
-// of faulting in hundreds of kilobytes per security. Safe to call from any thread.
-void DropSpareChartMemory();
-std::size_t SpareChartMemoryBytes();
 
 // One security's daily series from its price records (ascending dates) over start..end: the
 // pre-start phase that fills the average ring from up to 199 days before the start, the main
 // phase with interpolation (including the one record after the end when it is not the file's
 // last), and missing values where the security has none. Values are not yet transformed.
 KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end);
-// The same into `points`, whose memory is reused.
-void BuildDailySeries(std::span<const KursRecord> records, const Datum& start, const Datum& end,
-                      KursPunkte& points);
 
 // Builds everything from the price files for a normalised definition.
 ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised);
-// The same into `series`, whose point lists keep their memory from its previous build.
-void BuildSeries(const DataHome& home, const GrafikDefinition& normalised, ChartSeries& series);
 // The same from price records already read, one list per entry of Papiere (for callers that
-// hold the prices; also what the benchmark compares with the plain read).
+// hold the prices).
 ChartSeries BuildSeriesFromPrices(const GrafikDefinition& normalised, const ChartPeriod& period,
                                   std::span<const std::vector<KursRecord>> prices);
 

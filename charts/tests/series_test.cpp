@@ -400,55 +400,16 @@ TEST(BuildSeries, LongPeriodsWorkAndAreBounded) {
   EXPECT_EQ(bounded.Cursordatum, bounded.EffStart);
 }
 
-TEST(BuildSeries, ARebuildIntoAnUsedSeriesGivesWhatAFreshBuildGives) {
+TEST(BuildSeries, APeriodWithoutPricesOfTheSecurityHasOnlyMissingPoints) {
   testing::TempHome t;
-  WritePrices(t, 1, Daily(D(1, 1, 1990), 900, 10.0, 0.01));
-  WritePrices(t, 2, Daily(D(1, 6, 1990), 300, 50.0, -0.02));
-  GrafikDefinition big = Def({1, 2});
-  big.Tage30 = big.Tage200 = 1;
-  GrafikDefinition small = Def({2}, D(1, 7, 1990), D(31, 8, 1990));
-  small.Darstellung = 1;
-  ChartSeries reused;
-  BuildSeries(t.home(), big, reused);
-  BuildSeries(t.home(), small, reused);
-  const ChartSeries fresh = BuildSeries(t.home(), small);
-  EXPECT_TRUE(reused.Reihen[1].empty());
-  for (std::size_t i = 0; i < 2; ++i) {
-    ASSERT_EQ(reused.Reihen[i].size(), fresh.Reihen[i].size());
-    for (std::size_t k = 0; k < fresh.Reihen[i].size(); ++k) {
-      const KursPunkt& a = reused.Reihen[i][k];
-      const KursPunkt& b = fresh.Reihen[i][k];
-      ASSERT_TRUE(a.Kurs == b.Kurs && a.Interpoliert == b.Interpoliert && a.Datum == b.Datum &&
-                  a.Schnitt30 == b.Schnitt30 && a.Schnitt200 == b.Schnitt200)
-          << i << " " << k;
-    }
-  }
-  EXPECT_EQ(reused.Statistik[0].Max, fresh.Statistik[0].Max);
-  EXPECT_EQ(reused.EffStart, fresh.EffStart);
-}
-
-TEST(BuildSeries, AClosedChartsMemoryServesTheNextChartWithoutItsValues) {
-  testing::TempHome t;
-  WritePrices(t, 1, Daily(D(1, 1, 1990), 900, 10.0, 0.01));
   WritePrices(t, 2, {{5.0, D(1, 3, 1993)}, {6.0, D(1, 4, 1993)}});
-  GrafikDefinition long_chart = Def({1});
-  long_chart.Tage30 = 1;
-  DropSpareChartMemory();
-  const KursPunkt* memory = nullptr;
-  {
-    const ChartSeries closed = BuildSeries(t.home(), long_chart);
-    memory = closed.Reihen[0].data();
-  }
-  EXPECT_GE(SpareChartMemoryBytes(), 900 * sizeof(KursPunkt));
-  // A shorter period of a security without prices in it: every point must be missing, none may
-  // keep a value the closed chart wrote there.
-  const ChartSeries next = BuildSeries(t.home(), Def({2}, D(1, 1, 1991), D(31, 12, 1991)));
-  EXPECT_EQ(next.Reihen[0].data(), memory);
-  ASSERT_EQ(next.Reihen[0].size(), 365u);
-  for (const KursPunkt& p : next.Reihen[0])
+  GrafikDefinition d = Def({2}, D(1, 1, 1991), D(31, 12, 1991));
+  d.Tage30 = 1;
+  const ChartSeries s = BuildSeries(t.home(), d);
+  ASSERT_EQ(s.Reihen[0].size(), 365u);
+  for (const KursPunkt& p : s.Reihen[0])
     ASSERT_TRUE(!HasValue(p.Kurs) && !HasValue(p.Schnitt30) && p.Interpoliert);
-  DropSpareChartMemory();
-  EXPECT_EQ(SpareChartMemoryBytes(), 0u);
+  EXPECT_EQ(s.Statistik[0].Anzahl, 0u);
 }
 
 TEST(CursorReadout, FirstPointNotBeforeTheCursorDay) {

@@ -12,6 +12,7 @@
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
+#include "store/core/record_file.h"
 #include "store/core/text.h"
 
 namespace tresolin {
@@ -61,10 +62,10 @@ std::optional<Bytes> ReadRecords(const DataHome& home, std::string_view name, st
     findings.Add(name, std::string("cannot be read: ") + e.what());
     return std::nullopt;
   }
-  if (std::size_t tail = bytes.size() % record_size; tail != 0) {
+  if (!IsWholeRecords(bytes.size(), record_size)) {
     findings.Add(name, "damaged: " + std::to_string(bytes.size()) + " bytes are not a whole number of " +
                            std::to_string(record_size) + "-byte records");
-    bytes.resize(bytes.size() - tail);
+    bytes.resize(bytes.size() - bytes.size() % record_size);
   }
   return bytes;
 }

@@ -88,9 +88,8 @@ void ReadSecurityRecordPieces(
   constexpr std::size_t kPiece = 1024;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
-  if (size % kRec != 0)
-    throw IoError(kReadError, h.Path().string(), "read", "size is not a whole number of records");
-  if (start) start(static_cast<std::size_t>(size / kRec));
+  const std::uint64_t count = RecordCount(h.Path(), size, kRec);
+  if (start) start(static_cast<std::size_t>(count));
   const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(size, kPiece * kRec));
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);  // each piece overwrites it
   for (std::uint64_t offset = 0; offset < size;) {

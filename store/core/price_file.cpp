@@ -1,6 +1,7 @@
 #include "store/core/price_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -85,18 +86,28 @@ KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index) {
   return DecodeKursRecord(ReadRecordAt(home, PriceFileName(nummer), index, kRec).data());
 }
 
+void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn) {
+  constexpr std::size_t kBlockRecords = 4096;
+  ReadHandle h = home.OpenRead(PriceFileName(nummer));
+  const std::uint64_t count = RecordCount(h.Path(), h.Size(), kRec);
+  std::array<std::uint8_t, kBlockRecords * kRec> block;
+  for (std::uint64_t first = 0; first < count; first += kBlockRecords) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count - first));
+    h.ReadAt(first * kRec, block.data(), n * kRec);
+    for (std::size_t i = 0; i < n; ++i) fn(DecodeKursRecord(block.data() + i * kRec));
+  }
+}
+
 std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer) {
-  return ReadAllRecords<KursRecord>(home, PriceFileName(nummer), kRec, DecodeKursRecord);
+  std::vector<KursRecord> prices;
+  ForEachPriceRecord(home, nummer, [&](const KursRecord& k) { prices.push_back(k); });
+  return prices;
 }
 
 namespace {
-// The number of records of an open price file; a size that is not a whole number of records is
-// a damaged file.
 template <class File>
 std::uint32_t CountOf(const File& f) {
-  if (f.Size() % kRec != 0)
-    throw IoError(kReadError, f.Path().string(), "read", "size is not a whole number of records");
-  return static_cast<std::uint32_t>(f.Size() / kRec);
+  return static_cast<std::uint32_t>(RecordCount(f.Path(), f.Size(), kRec));
 }
 
 // Record `first ? 0 : count - 1` of an open price file.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -46,6 +47,9 @@ void CreatePriceFile(const DataHome& home, int nummer);
 void DeletePriceFile(const DataHome& home, int nummer);
 std::uint32_t PriceCount(const DataHome& home, int nummer);
 KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index);
+// Calls fn with each record of the price file, in file order. The file is opened once and read in
+// large blocks: a walk over decades of daily prices takes a few reads, not one per record.
+void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn);
 std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer);
 std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer);  // none for an empty file
 std::optional<KursRecord> LastPrice(const DataHome& home, int nummer);

@@ -10,27 +10,26 @@ namespace {
 }
 }  // namespace
 
+std::uint64_t RecordCount(const std::filesystem::path& path, std::uint64_t size, std::size_t record_size) {
+  if (!IsWholeRecords(size, record_size)) Damaged(path, "size is not a whole number of records");
+  return size / record_size;
+}
+
 std::uint32_t RecordCount(const DataHome& home, std::string_view name, std::size_t record_size) {
   ReadHandle h = home.OpenRead(name);
-  std::uint64_t size = h.Size();
-  if (size % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
-  return static_cast<std::uint32_t>(size / record_size);
+  return static_cast<std::uint32_t>(RecordCount(h.Path(), h.Size(), record_size));
 }
 
 Bytes ReadRecordFile(const DataHome& home, std::string_view name, std::size_t record_size) {
   ReadHandle h = home.OpenRead(name);
-  Bytes bytes = ReadWholeFile(h);
-  if (bytes.size() % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
-  return bytes;
+  RecordCount(h.Path(), h.Size(), record_size);
+  return ReadWholeFile(h);
 }
 
 Bytes ReadRecordAt(const DataHome& home, std::string_view name, std::uint32_t index,
                    std::size_t record_size) {
   ReadHandle h = home.OpenRead(name);
-  std::uint64_t size = h.Size();
-  if (size % record_size != 0) Damaged(h.Path(), "size is not a whole number of records");
-  if (static_cast<std::uint64_t>(index) * record_size + record_size > size)
-    Damaged(h.Path(), "record beyond the end");
+  if (index >= RecordCount(h.Path(), h.Size(), record_size)) Damaged(h.Path(), "record beyond the end");
   Bytes record(record_size);
   h.ReadAt(static_cast<std::uint64_t>(index) * record_size, record.data(), record_size);
   return record;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,12 @@
 
 namespace tresolin {
 
-// Number of records; a size that is not a whole number of records is a damaged file (100).
+// Whether a file of `size` bytes holds whole records only; anything else is a damaged file.
+inline bool IsWholeRecords(std::uint64_t size, std::size_t record_size) { return size % record_size == 0; }
+// The number of records of the file at `path` of `size` bytes; a size that is not a whole number
+// of records is a damaged file (100).
+std::uint64_t RecordCount(const std::filesystem::path& path, std::uint64_t size, std::size_t record_size);
+// The same for a file of the data home, opened for it.
 std::uint32_t RecordCount(const DataHome& home, std::string_view name, std::size_t record_size);
 // The whole file, checked for whole records.
 Bytes ReadRecordFile(const DataHome& home, std::string_view name, std::size_t record_size);

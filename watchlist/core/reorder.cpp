@@ -122,7 +122,7 @@ bool RecoverReorder(const DataHome& home) {
   if (left[0]) {
     did = true;
     Bytes fresh = ReadWholeFile(home.fs(), home.Resolve(files::kNeupapiDat));
-    bool whole = fresh.size() % PapierRecord::kSize == 0;
+    bool whole = IsWholeRecords(fresh.size(), PapierRecord::kSize);
     if (whole && DataFileExists(home, files::kPapiereDat)) {
       Bytes old = ReadWholeFile(home.fs(), home.Resolve(files::kPapiereDat));
       whole = SortedRecords(old) == SortedRecords(fresh) && old.size() == fresh.size();
