@@ -52,14 +52,6 @@ constexpr std::array<const char*, kPapierArtCount> kHeadings = {
 
 QString FromFile(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
-// Names compare with a-z taken as A-Z, byte by byte; nothing else is folded.
-std::string SortKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
-
 // The fonts of the printout, in printer pixels, and the column unit.
 struct ListFonts {
   GdiFont title = CreateGdiFont({.height = 50, .underline = true});
@@ -93,7 +85,7 @@ class ListPrintout {
       if (r.Art < kPapierArtCount) lists[r.Art].push_back(std::move(r));
     for (auto& list : lists)
       std::stable_sort(list.begin(), list.end(), [](const PapierRecord& a, const PapierRecord& b) {
-        return SortKey(a.Name) < SortKey(b.Name);
+        return CompareNoCase(a.Name, b.Name) < 0;
       });
 
     const QString title = "Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(Today()));
