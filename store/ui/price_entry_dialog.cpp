@@ -9,12 +9,12 @@
 #include "framework/ask_datum.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
 #include "store/core/master_file.h"
 #include "store/core/real6.h"
 #include "store/core/text.h"
-#include "store/ui/text_convert.h"
 #include "ui_KURSEINGABE.h"
 
 namespace tresolin {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <numeric>
 
+#include "framework/cp1252.h"
 #include "store/core/master_file.h"
-#include "store/ui/text_convert.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "store/ui/text_convert.h"
+#include "framework/cp1252.h"
 
 namespace tresolin {
 namespace {
