@@ -14,6 +14,7 @@
 #include "btx/ui/description_editor_dialog.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/row_text_model.h"
 #include "store/core/master_file.h"

@@ -1,6 +1,7 @@
 #include "btx/ui/btx_messages.h"
 
 #include <QLabel>
+#include <string>
 
 namespace tresolin::btx_messages {
 
@@ -112,17 +113,3 @@ void ShowUnreadableFile(QWidget* parent, const QString& path) {
 }
 
 }  // namespace tresolin::btx_messages
-
-namespace tresolin {
-
-std::string ToCp1252Lossy(const QString& text) {
-  // Characters the code page lacks are replaced one by one, so the text keeps its length.
-  std::string out;
-  for (const QChar c : text) {
-    std::optional<std::string> b = Utf8ToCp1252(QString(c).toStdString());
-    out += b && b->size() == 1 ? *b : std::string("?");
-  }
-  return out;
-}
-
-}  // namespace tresolin

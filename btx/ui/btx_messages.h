@@ -1,13 +1,9 @@
-// The message dialogs of price capture, and the conversions of captured and stored text
-// (Windows-1252 bytes) for the screen.
+// The message dialogs of price capture.
 #pragma once
 
 #include <QString>
-#include <string>
-#include <string_view>
 
 #include "framework/message_dialog.h"
-#include "store/core/text.h"
 
 namespace tresolin::btx_messages {
 
@@ -33,13 +29,3 @@ void ShowKursEingabeFehler(QWidget* parent, const char* what);
 void ShowUnreadableFile(QWidget* parent, const QString& path);
 
 }  // namespace tresolin::btx_messages
-
-namespace tresolin {
-
-// Text of the data files and captured lines for the screen: one character per byte, so columns on
-// the screen are the columns of the line.
-inline QString FromCp1252(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-// A typed text for the data files; characters that Windows-1252 lacks become "?".
-std::string ToCp1252Lossy(const QString& text);
-
-}  // namespace tresolin

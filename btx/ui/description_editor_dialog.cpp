@@ -9,6 +9,7 @@
 #include "btx/ui/selection_keeping_edit.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/list_combo.h"
 #include "store/core/master_file.h"

@@ -7,6 +7,7 @@
 #include "btx/ui/btx_messages.h"
 #include "btx/ui/description_editor_dialog.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "store/core/master_file.h"
 #include "ui_BTX_KURSE_TESTEN.h"

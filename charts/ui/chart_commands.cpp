@@ -6,8 +6,8 @@
 #include "charts/core/saved_charts.h"
 #include "charts/ui/chart_definition_dialog.h"
 #include "charts/ui/saved_chart_dialogs.h"
+#include "framework/cp1252.h"
 #include "framework/mdi_frame.h"
-#include "store/core/text.h"
 
 namespace tresolin {
 namespace {
@@ -44,8 +44,8 @@ void OpenSavedChart(MdiFrame& frame, const ChartEnvironment& env) {
   if (result < SavedChartsDialog::kResultBase) return;
   const GrafikRecord record =
       ReadChart(*env.home, static_cast<std::uint32_t>(result - SavedChartsDialog::kResultBase));
-  auto* window = new KursWindow(frame, env, QString::fromStdString(Cp1252ToUtf8(record.Name)),
-                                record.Definition, KursWindow::kSavedChartNumber, record.Statuszeile != 0);
+  auto* window = new KursWindow(frame, env, FromCp1252(record.Name), record.Definition,
+                                KursWindow::kSavedChartNumber, record.Statuszeile != 0);
   ShowChart(frame, window);
   frame.ApplyMaximiseRule(window);
 }

@@ -6,12 +6,12 @@
 #include "charts/core/chart_series.h"
 #include "framework/ask_datum.h"
 #include "framework/beep.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/message_dialog.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/core/settings.h"
-#include "store/core/text.h"
 #include "ui_KURSDARSTELLUNG.h"
 
 namespace tresolin {
@@ -68,7 +68,7 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   watched->setSortingEnabled(true);
   // The names come from the number file, the same file "&hinzu" looks the number up in.
   for (const std::string& name : AllSecurityNames(home_))
-    if (!name.empty()) watched->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+    if (!name.empty()) watched->addItem(FromCp1252(name));
   watched->sortItems();
 
   if (new_chart) {
@@ -91,7 +91,7 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   auto* chosen = Control<QListWidget>(kDarzustellen);
   for (int i = 0; i < kMaxChartSecurities; ++i) {
     const std::int16_t nummer = d_.Papiere[static_cast<std::size_t>(i)];
-    if (nummer != -1) chosen->addItem(QString::fromStdString(Cp1252ToUtf8(SecurityName(home_, nummer))));
+    if (nummer != -1) chosen->addItem(FromCp1252(SecurityName(home_, nummer)));
   }
   if (watched->count() > 0) watched->setCurrentRow(0);
   UpdateButtons();
@@ -150,8 +150,7 @@ void ChartDefinitionDialog::Hinzu() {
     return;
   }
   std::optional<std::int32_t> nummer;
-  if (std::optional<std::string> name = Utf8ToCp1252(item->text().toStdString()))
-    nummer = SecurityNumberOfName(home_, *name);
+  if (std::optional<std::string> name = ToCp1252(item->text())) nummer = SecurityNumberOfName(home_, *name);
   if (!nummer || PriceCount(home_, *nummer) < 2) {
     RunMessageDialog(this, kZuwenigKurse);
     return;

@@ -13,11 +13,11 @@
 #include "charts/ui/saved_chart_dialogs.h"
 #include "controls/tool_bar.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
 #include "resources/pictures.h"
 #include "store/core/master_file.h"
-#include "store/core/text.h"
 
 namespace tresolin {
 namespace {
@@ -164,8 +164,8 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
   font_ = ChartFont();
   metrics_ = TextMetricsOf(font_);
   for (int i = 0; i < std::min<int>(definition_.AnzahlPapiere, kMaxChartSecurities); ++i)
-    names_[static_cast<std::size_t>(i)] = QString::fromStdString(
-        Cp1252ToUtf8(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)])));
+    names_[static_cast<std::size_t>(i)] =
+        FromCp1252(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)]));
   area_ = new ChartArea(*this);
   setFocusProxy(area_);
   if (statuszeile_) legend_ = new KursGrafikStatusBar(*this);
@@ -383,7 +383,7 @@ void KursWindow::Save() {
   }
   Hourglass hourglass;
   // The caption came from a saved name or from the save dialog, so it is a valid name.
-  SaveChart(*env_.home, Record(Utf8ToCp1252(windowTitle().toStdString()).value_or(std::string())));
+  SaveChart(*env_.home, Record(ToCp1252(windowTitle()).value_or(std::string())));
 }
 
 void KursWindow::SaveAs() {
@@ -398,7 +398,7 @@ void KursWindow::SaveAs() {
     if (index && !ConfirmReplaceChart(this)) continue;
     Hourglass hourglass;
     WriteChart(*env_.home, index, Record(*name));
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(*name)));
+    setWindowTitle(FromCp1252(*name));
     SetWindowNumber(kSavedChartNumber);
     return;
   }

@@ -5,9 +5,9 @@
 
 #include "charts/core/saved_charts.h"
 #include "framework/beep.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/message_dialog.h"
-#include "store/core/text.h"
 #include "ui_KURSGR_LADEN.h"
 #include "ui_KURSGR_SPEICHERN.h"
 
@@ -32,7 +32,7 @@ bool ChartNameDialog::Dispatch(int id, tresolin::Notify what) {
 void ChartNameDialog::Speichern() {
   // The name goes into a 41-byte field of the saved-charts file and becomes a window caption:
   // only what that field can hold is taken.
-  std::optional<std::string> bytes = Utf8ToCp1252(ItemText(kName).toStdString());
+  std::optional<std::string> bytes = ToCp1252(ItemText(kName));
   if (!bytes || bytes->size() > 40 || bytes->find('\0') != std::string::npos) {
     Beep();
     FocusItem(kName);
@@ -67,8 +67,7 @@ SavedChartsDialog::SavedChartsDialog(QWidget* parent, const DataHome& home)
   Hourglass hourglass;
   auto* list = Control<QListWidget>(kList);
   list->setSortingEnabled(true);
-  for (const GrafikRecord& r : ReadAllCharts(home_))
-    list->addItem(QString::fromStdString(Cp1252ToUtf8(r.Name)));
+  for (const GrafikRecord& r : ReadAllCharts(home_)) list->addItem(FromCp1252(r.Name));
   list->sortItems();
   if (list->count() > 0) list->setCurrentRow(0);
   list->setFocus();
@@ -101,7 +100,7 @@ void SavedChartsDialog::UpdateButtons() {
 std::optional<std::uint32_t> SavedChartsDialog::SelectedRecord() const {
   QListWidgetItem* item = Control<QListWidget>(kList)->currentItem();
   if (item == nullptr) return std::nullopt;
-  std::optional<std::string> name = Utf8ToCp1252(item->text().toStdString());
+  std::optional<std::string> name = ToCp1252(item->text());
   if (!name) return std::nullopt;
   return FindChart(home_, *name);
 }

@@ -1,13 +1,13 @@
 #include "portfolios/core/depot_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "store/core/byte_codec.h"
 #include "store/core/io_error.h"
 #include "store/core/master_file.h"
 #include "store/core/record_file.h"
+#include "store/core/text.h"
 
 namespace tresolin {
 
@@ -81,9 +81,7 @@ void RunDeletion(const DataHome& home, const Intent& intent) {
 std::optional<std::uint32_t> HoldingsFileNumber(const std::string& name) {
   static constexpr std::string_view kPrefix = "depot.";
   if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 3) return std::nullopt;
-  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != kPrefix[i]) return std::nullopt;
-  }
+  if (CompareNoCase(std::string_view(name).substr(0, kPrefix.size()), kPrefix) != 0) return std::nullopt;
   std::uint32_t n = 0;
   for (std::size_t i = kPrefix.size(); i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9') return std::nullopt;

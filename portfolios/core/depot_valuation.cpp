@@ -16,19 +16,7 @@
 namespace tresolin {
 
 int CompareZeilen(const DepotZeile& a, const DepotZeile& b, std::uint8_t sortierung) {
-  if (sortierung == 1) {
-    // Only a to z are folded, so letters with umlauts (0xC4, 0xE4, ...) sort after Z.
-    auto upper = [](unsigned char c) {
-      return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-    };
-    const std::size_t n = std::min(a.Name.size(), b.Name.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const int ca = upper(static_cast<unsigned char>(a.Name[i]));
-      const int cb = upper(static_cast<unsigned char>(b.Name[i]));
-      if (ca != cb) return ca - cb;
-    }
-    return a.Name.size() < b.Name.size() ? -1 : a.Name.size() > b.Name.size() ? 1 : 0;
-  }
+  if (sortierung == 1) return CompareNoCase(a.Name, b.Name);
   if (DatumEqual(a.Kaufdatum, b.Kaufdatum)) return 0;
   return DatumBefore(a.Kaufdatum, b.Kaufdatum) ? -1 : 1;
 }

@@ -6,11 +6,11 @@
 #include <QMimeData>
 
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/hourglass.h"
 #include "portfolios/ui/depot_window.h"
 #include "store/core/settings.h"
-#include "store/core/text.h"
 #include "ui_DEPOT_KOPIEREN.h"
 
 namespace tresolin {
@@ -34,7 +34,7 @@ void CopyPicture(const DepotWindow& window) {
 void CopyText(const DepotWindow& window) {
   // The clipboard carries Unicode; the lines keep their CR LF ends and tabs.
   const std::string text = DepotTextCopy(window.Lines());
-  QGuiApplication::clipboard()->setText(QString::fromStdString(Cp1252ToUtf8(text)));
+  QGuiApplication::clipboard()->setText(FromCp1252(text));
 }
 
 class CopyDialog : public Dialog {

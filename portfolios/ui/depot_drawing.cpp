@@ -5,15 +5,10 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/cp1252.h"
 #include "framework/gdi_font.h"
-#include "store/core/text.h"
 
 namespace tresolin {
-namespace {
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
-
-}  // namespace
 
 const GdiFont& TableFont(int height) {
   // Measuring a font reads its tables; every paint of every window uses the same few heights.
@@ -69,22 +64,22 @@ class TableCanvas {
 
   void Line(int top, const DepotZeile& line) {
     const ZeileTexte t = FormatZeile(line);
-    Text(1, top, Q(t.Name));
-    Text(27, top, Q(t.Kaufdatum));
-    Text(47, top, Q(t.Kaufkurs), true);
-    Text(57, top, Q(t.Stueckzahl), true);
-    Text(58, top, Q(t.Kursdatum));
-    Text(79, top, Q(t.Kurs), true);
-    Text(91, top, Q(t.Wert), true);
-    Text(102, top, Q(t.Gewinn), true, t.Rot);
-    Text(112, top, Q(t.Prozent), true, t.Rot);
+    Text(1, top, FromCp1252(t.Name));
+    Text(27, top, FromCp1252(t.Kaufdatum));
+    Text(47, top, FromCp1252(t.Kaufkurs), true);
+    Text(57, top, FromCp1252(t.Stueckzahl), true);
+    Text(58, top, FromCp1252(t.Kursdatum));
+    Text(79, top, FromCp1252(t.Kurs), true);
+    Text(91, top, FromCp1252(t.Wert), true);
+    Text(102, top, FromCp1252(t.Gewinn), true, t.Rot);
+    Text(112, top, FromCp1252(t.Prozent), true, t.Rot);
   }
 
   void Totals(int top, const std::vector<DepotZeile>& lines) {
     const SummenTexte s = FormatTotals(DepotTotals(lines));
-    Text(91, top, Q(s.Gesamtwert), true);
-    Text(102, top, Q(s.Gewinn), true, s.Rot);
-    Text(112, top, Q(s.Prozent), true, s.Rot);
+    Text(91, top, FromCp1252(s.Gesamtwert), true);
+    Text(102, top, FromCp1252(s.Gewinn), true, s.Rot);
+    Text(112, top, FromCp1252(s.Prozent), true, s.Rot);
   }
 
   // The rules of a table of n lines; e is where the total box ends, shift moves every rule down

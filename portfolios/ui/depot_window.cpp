@@ -9,6 +9,7 @@
 
 #include "controls/tool_bar.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/gdi_font.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
@@ -19,7 +20,6 @@
 #include "portfolios/ui/holdings_dialogs.h"
 #include "resources/pictures.h"
 #include "store/core/settings.h"
-#include "store/core/text.h"
 
 namespace tresolin {
 
@@ -73,7 +73,7 @@ DepotWindow::DepotWindow(MdiFrame& frame, const DataHome& home, Profile& profile
   Hourglass busy;
   setObjectName("DepotWindow");
   // The caption keeps the name the portfolio had when the window opened.
-  setWindowTitle("Depot: " + QString::fromStdString(Cp1252ToUtf8(DepotName(home, depotnummer))));
+  setWindowTitle("Depot: " + FromCp1252(DepotName(home, depotnummer)));
   setWindowIcon(LoadIcon("DEPOT_ICON"));
   setFocusPolicy(Qt::StrongFocus);
 

@@ -7,12 +7,12 @@
 
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/hourglass.h"
 #include "portfolios/core/depot_files.h"
 #include "portfolios/core/holdings_entry.h"
 #include "store/core/master_file.h"
-#include "store/core/text.h"
 #include "ui_DEPOT_EDIT.h"
 #include "ui_DEPOT_PAPIER_KAUFEN.h"
 #include "ui_DEPOT_PAPIER_VERKAUFEN.h"
@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kHoldingList = 300;
 constexpr int kAendern = 103, kLoeschen = 102;
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
-std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()).value_or(std::string()); }
 
 // The holding lists show their columns in a fixed-pitch font under one line of headings that
 // stands at the same character positions: the name (25), the date (10), the quantity and the
@@ -50,7 +47,7 @@ void FillHoldingList(Dialog& dialog, const DataHome& home, std::uint32_t depot) 
   auto* list = dialog.Control<QListWidget>(kHoldingList);
   const QSignalBlocker block(list);
   list->clear();
-  for (const std::string& line : HoldingListLines(home, depot)) list->addItem(Q(line));
+  for (const std::string& line : HoldingListLines(home, depot)) list->addItem(FromCp1252(line));
   if (list->count() > 0) list->setCurrentRow(0);
 }
 
@@ -77,7 +74,7 @@ class PurchaseDialog : public Dialog {
     // A list to choose from, not to type into; typing a letter jumps to the next name with it.
     QComboBox* combo = Combo();
     QStringList names;
-    for (const PapierRecord& p : ReadAllSecurities(home)) names.append(Q(p.Name));
+    for (const PapierRecord& p : ReadAllSecurities(home)) names.append(FromCp1252(p.Name));
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
       return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
@@ -87,10 +84,10 @@ class PurchaseDialog : public Dialog {
     } else {
       const PurchaseInput in =
           PurchaseFieldsOf(home, ReadPosten(home, depot, static_cast<std::uint32_t>(index)));
-      combo->setCurrentIndex(combo->findText(Q(in.Papier), Qt::MatchExactly));
-      SetItemText(kKaufkursControl, Q(in.Kaufkurs));
-      SetItemText(kKaufStueckzahlControl, Q(in.Stueckzahl));
-      SetItemText(kKaufdatumControl, Q(in.Kaufdatum));
+      combo->setCurrentIndex(combo->findText(FromCp1252(in.Papier), Qt::MatchExactly));
+      SetItemText(kKaufkursControl, FromCp1252(in.Kaufkurs));
+      SetItemText(kKaufStueckzahlControl, FromCp1252(in.Stueckzahl));
+      SetItemText(kKaufdatumControl, FromCp1252(in.Kaufdatum));
     }
   }
 
@@ -102,10 +99,11 @@ class PurchaseDialog : public Dialog {
   void Ok() {
     Hourglass busy;
     PurchaseInput in;
-    in.Papier = Combo()->currentIndex() >= 0 ? Bytes(Combo()->currentText()) : std::string();
-    in.Kaufkurs = Bytes(ItemText(kKaufkursControl));
-    in.Stueckzahl = Bytes(ItemText(kKaufStueckzahlControl));
-    in.Kaufdatum = Bytes(ItemText(kKaufdatumControl));
+    in.Papier = Combo()->currentIndex() >= 0 ? ToCp1252(Combo()->currentText()).value_or(std::string())
+                                             : std::string();
+    in.Kaufkurs = ToCp1252(ItemText(kKaufkursControl)).value_or(std::string());
+    in.Stueckzahl = ToCp1252(ItemText(kKaufStueckzahlControl)).value_or(std::string());
+    in.Kaufdatum = ToCp1252(ItemText(kKaufdatumControl)).value_or(std::string());
     const std::variant<PostenRecord, int> checked = CheckPurchase(home_, in);
     if (const int* control = std::get_if<int>(&checked)) {
       Refuse(*this, *control);
@@ -130,10 +128,10 @@ class SaleResultDialog : public Dialog {
     ui.setupUi(this);
     setObjectName("DEPOT_VERKAUFERLOES");
     BindControls();
-    SetItemText(300, Q(texts.Papier));
-    SetItemText(301, Q(texts.Gewinn));
-    SetItemText(302, Q(texts.Prozent));
-    SetItemText(303, Q(texts.Jahreszins));
+    SetItemText(300, FromCp1252(texts.Papier));
+    SetItemText(301, FromCp1252(texts.Gewinn));
+    SetItemText(302, FromCp1252(texts.Prozent));
+    SetItemText(303, FromCp1252(texts.Jahreszins));
   }
 };
 
@@ -163,7 +161,8 @@ class SaleDialog : public Dialog {
     const auto i = static_cast<std::uint32_t>(s);
     const PostenRecord holding = ReadPosten(home_, depot_, i);
     const std::variant<Sale, int> checked =
-        CheckSale(holding, Bytes(ItemText(kVerkaufStueckzahlControl)), Bytes(ItemText(kVerkaufskursControl)));
+        CheckSale(holding, ToCp1252(ItemText(kVerkaufStueckzahlControl)).value_or(std::string()),
+                  ToCp1252(ItemText(kVerkaufskursControl)).value_or(std::string()));
     if (const int* control = std::get_if<int>(&checked)) {
       Refuse(*this, *control);
       return;

@@ -8,12 +8,12 @@
 
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/mdi_frame.h"
 #include "framework/message_dialog.h"
 #include "portfolios/core/depot_files.h"
 #include "portfolios/ui/depot_window.h"
-#include "store/core/text.h"
 #include "ui_DEPOT_BENENNEN.h"
 #include "ui_GESPEICHERTE_DEPOTS.h"
 
@@ -46,7 +46,7 @@ class NameDialog : public Dialog {
     ui.setupUi(this);
     setObjectName("DEPOT_BENENNEN");
     BindControls();
-    SetItemText(kNameEdit, QString::fromStdString(Cp1252ToUtf8(name)));
+    SetItemText(kNameEdit, FromCp1252(name));
   }
   std::string Name() const { return name_; }
 
@@ -56,7 +56,7 @@ class NameDialog : public Dialog {
  private:
   void Ok() {
     // A name the data file cannot hold is wrong input.
-    std::optional<std::string> name = Utf8ToCp1252(ItemText(kNameEdit).toStdString());
+    std::optional<std::string> name = ToCp1252(ItemText(kNameEdit));
     if (!name || name->size() > DepotRecord::kMaxNameLength) {
       Beep();
       FocusItem(kNameEdit);
@@ -104,8 +104,7 @@ class SavedDepotsDialog : public Dialog {
     QListWidget* list = List();
     const QSignalBlocker block(list);
     list->clear();
-    for (const std::string& name : ListDepots(home_))
-      list->addItem(QString::fromStdString(Cp1252ToUtf8(name)));
+    for (const std::string& name : ListDepots(home_)) list->addItem(FromCp1252(name));
     if (select >= 0 && select < list->count()) list->setCurrentRow(select);
     UpdateButtons();
   }

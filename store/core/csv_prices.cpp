@@ -47,14 +47,6 @@ std::string ToUtf8(std::string_view field, CsvEncoding encoding) {
   return encoding == CsvEncoding::kCp1252 ? Cp1252ToUtf8(field) : std::string(field);
 }
 
-// ASCII letters in lower case; other bytes (umlauts in either encoding) stay as they are.
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // Splits the text into records of fields: quoted fields may hold delimiters, doubled quotes and
 // line ends; CR LF, LF and a lone CR end a line. Fields are views into the text, or into the
 // scanner's own storage when a quoted field had to be unescaped.
@@ -234,7 +226,7 @@ std::optional<CsvDateFormat> DateShape(std::string_view s) {
 int FindColumn(const std::vector<std::string>& names, std::span<const std::string_view> wanted) {
   for (std::string_view w : wanted) {
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (Lower(Trim(names[i])) == w) return static_cast<int>(i);
+      if (LowerAscii(Trim(names[i])) == w) return static_cast<int>(i);
   }
   return -1;
 }
@@ -445,7 +437,7 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
     layout.column_count = std::max(layout.column_count, static_cast<int>(r.fields.size()));
 
   auto by_name = [&](const std::string& name, std::string_view what) {
-    const std::string lowered = Lower(name);
+    const std::string lowered = LowerAscii(name);
     const std::string_view wanted[] = {lowered};
     int c = FindColumn(layout.column_names, wanted);
     if (c < 0) reading.problem = "Keine " + std::string(what) + " \"" + name + "\" in der Kopfzeile.";

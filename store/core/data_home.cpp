@@ -1,5 +1,6 @@
 #include "store/core/data_home.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -8,29 +9,13 @@
 #include "store/core/io_error.h"
 #include "store/core/master_file.h"
 #include "store/core/record_file.h"
+#include "store/core/text.h"
 
 namespace tresolin {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // The reserved first record of BTXBESNA.DAT: nothing reads it, so it only names its purpose.
 constexpr std::size_t kBtxNameRecordSize = 41;
@@ -51,18 +36,10 @@ fs::path DataHome::Resolve(std::string_view relative) const {
     if (part.empty()) continue;
     fs::path exact = current / std::string(part);
     if (exists && !fs_->Stat(exact).exists) {
-      bool found = false;
-      FileStat dir = fs_->Stat(current);
-      if (dir.is_directory) {
-        for (const std::string& name : fs_->ListDirectory(current)) {
-          if (SameIgnoringAsciiCase(name, part)) {
-            current /= name;
-            found = true;
-            break;
-          }
-        }
+      if (std::optional<std::string> on_disk = FolderIndex(*fs_, current).Find(part)) {
+        current /= *on_disk;
+        continue;
       }
-      if (found) continue;
       exists = false;
     }
     current = exact;
@@ -82,22 +59,30 @@ ReadHandle DataHome::OpenRead(std::string_view relative) const {
   return ReadHandle(*fs_, Resolve(relative));
 }
 
+FolderIndex::FolderIndex(FileSystem& fs, const fs::path& dir) {
+  if (!fs.Stat(dir).is_directory) return;
+  for (std::string& name : fs.ListDirectory(dir)) {
+    if (!by_lower_.try_emplace(LowerAscii(name), name).second) hidden_.insert(std::move(name));
+  }
+}
+
+std::optional<std::string> FolderIndex::Find(std::string_view name) const {
+  if (hidden_.count(std::string(name)) != 0) return std::string(name);
+  if (auto it = by_lower_.find(LowerAscii(name)); it != by_lower_.end()) return it->second;
+  return std::nullopt;
+}
+
 std::vector<bool> FilesExistIn(const DataHome& home, std::string_view folder,
                                std::initializer_list<std::string_view> names) {
   const fs::path dir = home.Resolve(folder);
   std::vector<bool> exists;
-  bool missing = false;
-  for (std::string_view name : names) {
-    exists.push_back(home.fs().Stat(dir / fs::path(name)).exists);
-    missing = missing || !exists.back();
-  }
-  if (missing && home.fs().Stat(dir).is_directory) {
-    for (const std::string& listed : home.fs().ListDirectory(dir)) {
-      std::size_t i = 0;
-      for (std::string_view name : names) {
-        if (!exists[i] && SameIgnoringAsciiCase(listed, name)) exists[i] = true;
-        ++i;
-      }
+  for (std::string_view name : names) exists.push_back(home.fs().Stat(dir / fs::path(name)).exists);
+  if (std::find(exists.begin(), exists.end(), false) != exists.end()) {
+    const FolderIndex index(home.fs(), dir);
+    std::size_t i = 0;
+    for (std::string_view name : names) {
+      if (!exists[i]) exists[i] = index.Find(name).has_value();
+      ++i;
     }
   }
   return exists;
@@ -121,29 +106,17 @@ FileSystem::OpenFile FolderReader::OpenAsWritten(const std::string& name) {
   return fs_.OpenReadIn(folder_, dir_, name);
 }
 
-void FolderReader::List() {
-  listed_ = true;
-  if (!fs_.Stat(dir_).is_directory) return;
-  for (std::string& name : fs_.ListDirectory(dir_)) {
-    by_lower_.emplace(LowerAscii(name), name);
-    exact_.insert(std::move(name));
-  }
-}
-
 FolderReader::File FolderReader::Open(const std::string& name) {
-  if (!listed_) {
+  if (!index_) {
     try {
       return File(*this, name, OpenAsWritten(name));
     } catch (const IoError& e) {
       if (e.code() != kFileNotFound) throw;
     }
-    List();
+    index_.emplace(fs_, dir_);
   }
-  if (exact_.count(name) == 0) {
-    if (auto it = by_lower_.find(LowerAscii(name)); it != by_lower_.end())
-      return File(*this, it->second, OpenAsWritten(it->second));
-  }
-  return File(*this, name, OpenAsWritten(name));
+  const std::string on_disk = index_->Find(name).value_or(name);
+  return File(*this, on_disk, OpenAsWritten(on_disk));
 }
 
 FolderReader::File::~File() { folder_.fs_.Close(file_.handle); }

@@ -35,17 +35,34 @@ class DataHome {
   FileSystem* fs_;
 };
 
+// The names in one folder, from one listing, looked up regardless of ASCII letter case. Listing a
+// folder that may hold a file for each of thousands of securities costs more than looking at a
+// name, so an operation lists a folder at most once and only when a name is missing as written.
+class FolderIndex {
+ public:
+  // A path that is not a folder gives an empty index.
+  FolderIndex(FileSystem& fs, const std::filesystem::path& dir);
+  // The spelling on disk: the name itself when it exists as written, otherwise the first listed
+  // name that differs from it only in letter case; none when neither exists.
+  std::optional<std::string> Find(std::string_view name) const;
+
+ private:
+  // Lower-cased name -> the first listed spelling of it.
+  std::unordered_map<std::string, std::string> by_lower_;
+  // Spellings that a name listed earlier hides in by_lower_ (only on a disk that keeps both).
+  std::unordered_set<std::string> hidden_;
+};
+
 // Whether files of one folder ("daten/kurse") exist, under the name as written or in another
-// case. The folder is listed at most once, and only when a name is missing as written: it may hold
-// a file for each of thousands of securities.
+// case.
 std::vector<bool> FilesExistIn(const DataHome& home, std::string_view folder,
                                std::initializer_list<std::string_view> names);
 
 // The files of one data folder, for an operation that reads many of them (every price file). The
 // folder is held open and each file is opened by its name in it. Names are tried as written
-// first; only when one is missing is the folder listed (once) to find names that exist in
-// another letter case. Nothing outlives the operation, so files created, renamed or deleted
-// later are never looked up in an old listing.
+// first; only when one is missing is the folder indexed, and the index then serves every later
+// name. Nothing outlives the operation, so files created, renamed or deleted later are never
+// looked up in an old listing.
 class FolderReader {
  public:
   class File {
@@ -76,13 +93,10 @@ class FolderReader {
 
  private:
   FileSystem::OpenFile OpenAsWritten(const std::string& name);
-  void List();
   FileSystem& fs_;
   std::filesystem::path dir_;
   FileSystem::Handle folder_ = FileSystem::kNoFolder;
-  bool listed_ = false;
-  std::unordered_set<std::string> exact_;
-  std::unordered_map<std::string, std::string> by_lower_;
+  std::optional<FolderIndex> index_;
 };
 
 namespace files {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/core/io_error.h"
+#include "store/core/text.h"
 
 namespace tresolin {
 
@@ -13,15 +14,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The lines of the file as they are, with what we need to find sections and keys.
@@ -47,7 +39,7 @@ struct IniLines {
   std::size_t FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       auto name = SectionName(lines[i]);
-      if (name && EqualNoCase(*name, section)) return i;
+      if (name && CompareNoCase(*name, section) == 0) return i;
     }
     return std::string::npos;
   }
@@ -60,7 +52,7 @@ struct IniLines {
   std::size_t FindKey(std::size_t s, std::string_view key) const {
     for (std::size_t i = s + 1, end = SectionEnd(s); i < end; ++i) {
       auto k = KeyOf(lines[i]);
-      if (k && EqualNoCase(*k, key)) return i;
+      if (k && CompareNoCase(*k, key) == 0) return i;
     }
     return std::string::npos;
   }

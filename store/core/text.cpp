@@ -1,5 +1,6 @@
 #include "store/core/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,25 @@ std::optional<long> ParseInteger(std::string_view text) {
   }
   if (i == from || i != text.size()) return std::nullopt;
   return negative ? -v : v;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u;
+  };
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (const int d = upper(a[i]) - upper(b[i]); d != 0) return d;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Text helpers shared by the whole program: fixed-width padding, column cuts of captured lines,
-// the number text forms of input and output, and Windows-1252 conversion for the boundary.
+// the number text forms of input and output, letter case of names, and Windows-1252 conversion for
+// the boundary.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,12 @@ inline constexpr std::string_view kNoNumberText = "----.--";
 std::optional<double> ParseNumber(std::string_view text);
 // Leading blanks, optional sign, decimal digits; nothing else. Empty is invalid.
 std::optional<long> ParseInteger(std::string_view text);
+
+// Names in the data files compare with the ASCII letters a-z taken as A-Z and every other byte as
+// it is, so letters with umlauts (0xC4, 0xE4, ...) sort after Z. Negative, zero or positive.
+int CompareNoCase(std::string_view a, std::string_view b);
+// The ASCII letters in lower case; other bytes (umlauts in either encoding) stay as they are.
+std::string LowerAscii(std::string_view s);
 
 // Windows-1252 bytes of the data files <-> UTF-8 at the program's edges.
 std::string Cp1252ToUtf8(std::string_view bytes);

@@ -60,6 +60,29 @@ TEST(Text, IntegerInput) {
   EXPECT_FALSE(ParseInteger("+"));
 }
 
+TEST(Text, NamesCompareWithAsciiLettersFolded) {
+  const struct {
+    std::string_view a, b;
+    int sign;
+  } cases[] = {
+      {"siemens", "SIEMENS", 0},
+      {"abc", "ABD", -1},
+      {"Bayer", "basf", 1},   // y > s whatever the case
+      {"AB", "ab c", -1},     // a name before its longer continuations
+      {"Z", "\xC4pfel", -1},  // umlauts (Windows-1252 bytes) after Z, never folded
+      {"\xE4", "\xC4", 1},
+      {"_x", "ax", 1},  // letters fold to upper case: "_" (0x5F) is after "A"
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    const int r = CompareNoCase(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " | " << c.b;
+    const int back = CompareNoCase(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " | " << c.a;
+  }
+  EXPECT_EQ(LowerAscii("NEUORD.Dat \xC4\xD6"), "neuord.dat \xC4\xD6");
+}
+
 TEST(Text, Windows1252RoundTrip) {
   const std::string cp = "B\xF6rse \x80 \xDF\x9F";  // Börse € ß Ÿ
   const std::string utf8 = Cp1252ToUtf8(cp);

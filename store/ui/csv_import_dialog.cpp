@@ -12,6 +12,7 @@
 
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/modal.h"
 #include "store/core/file_system.h"
@@ -63,7 +64,7 @@ CsvImportDialog::CsvImportDialog(QWidget* parent, const DataHome& home)
   BindControls();
   securities_ = ReadAllSecurities(home_);
   auto* security = Control<QComboBox>(kSecurity);
-  for (const PapierRecord& r : securities_) security->addItem(QString::fromStdString(Cp1252ToUtf8(r.Name)));
+  for (const PapierRecord& r : securities_) security->addItem(FromCp1252(r.Name));
   auto* preview = Control<QTableWidget>(kPreview);
   preview->verticalHeader()->hide();
   preview->setFont(FixedPitchFont());
@@ -267,7 +268,7 @@ void CsvImportDialog::Import() {
   Reread();
   if (!loaded_ || !reading_.problem.empty() || reading_.prices.empty()) return WrongInput(kFile);
   const PapierRecord& security = securities_[static_cast<std::size_t>(index)];
-  const QString name = QString::fromStdString(Cp1252ToUtf8(security.Name));
+  const QString name = FromCp1252(security.Name);
   if (IsChecked(kAllOrNothing) && !reading_.rejected.empty()) {
     CsvImportResultDialog result(
         this,

@@ -9,12 +9,12 @@
 #include "framework/ask_datum.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
 #include "store/core/master_file.h"
 #include "store/core/real6.h"
 #include "store/core/text.h"
-#include "store/ui/text_convert.h"
 #include "ui_KURSEINGABE.h"
 
 namespace tresolin {
@@ -26,16 +26,6 @@ const QString kNoReference = "----------";
 QString PriceText(double kurs) { return QString::fromStdString(FormatFixed2(kurs, 8)); }
 
 QString DateText(const Datum& d) { return QString::fromStdString(FormatDatum(d)); }
-
-// Names compare with a-z taken as A-Z and otherwise byte by byte.
-bool OrderBefore(const std::string& a, const std::string& b) {
-  auto upper = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-  };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return upper(x) < upper(y); });
-}
 
 }  // namespace
 
@@ -113,7 +103,7 @@ void PriceEntryDialog::ReadRows(bool alphabetical) {
   std::vector<NamedSecurity> all = ReadSecurityNames(home_);
   if (alphabetical) {
     std::stable_sort(all.begin(), all.end(), [](const NamedSecurity& a, const NamedSecurity& b) {
-      return OrderBefore(a.Name, b.Name);
+      return CompareNoCase(a.Name, b.Name) < 0;
     });
   }
   rows_.clear();

@@ -8,6 +8,7 @@
 
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/hourglass.h"
 #include "framework/message_dialog.h"
@@ -15,7 +16,6 @@
 #include "store/core/papier_record.h"
 #include "store/core/real6.h"
 #include "store/core/text.h"
-#include "store/ui/text_convert.h"
 #include "ui_MEMOFELDEINGABE.h"
 #include "ui_PAPIERAENDERN_AKTIE.h"
 #include "ui_PAPIERAENDERN_FOND.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/gdi_font.h"
 #include "framework/printing.h"
@@ -50,16 +51,6 @@ constexpr std::array<const char*, kPapierArtCount> kHeadings = {
     "Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine",
     "Beobachtete Währungen", "Beobachtete Aktien-Indizes"};
 
-QString FromFile(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
-
-// Names compare with a-z taken as A-Z, byte by byte; nothing else is folded.
-std::string SortKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
-
 // The fonts of the printout, in printer pixels, and the column unit.
 struct ListFonts {
   GdiFont title = CreateGdiFont({.height = 50, .underline = true});
@@ -93,7 +84,7 @@ class ListPrintout {
       if (r.Art < kPapierArtCount) lists[r.Art].push_back(std::move(r));
     for (auto& list : lists)
       std::stable_sort(list.begin(), list.end(), [](const PapierRecord& a, const PapierRecord& b) {
-        return SortKey(a.Name) < SortKey(b.Name);
+        return CompareNoCase(a.Name, b.Name) < 0;
       });
 
     const QString title = "Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(Today()));
@@ -175,16 +166,16 @@ class ListPrintout {
       const int right = x + kColumns[i].units * u_;
       switch (kColumns[i].box) {
         case 320:
-          Text(fonts_.body, x, y_, FromFile(r.Name));
+          Text(fonts_.body, x, y_, FromCp1252(r.Name));
           break;
         case 321:
-          Text(fonts_.body, x, y_, FromFile(r.Kennummer));
+          Text(fonts_.body, x, y_, FromCp1252(r.Kennummer));
           break;
         case 322:
-          Text(fonts_.body, x, y_, FromFile(r.Boersenplatz));
+          Text(fonts_.body, x, y_, FromCp1252(r.Boersenplatz));
           break;
         case 323:
-          Text(fonts_.body, x, y_, FromFile(r.Waehrung));
+          Text(fonts_.body, x, y_, FromCp1252(r.Waehrung));
           break;
         case 324: {
           const std::uint32_t count = PriceCount(home_, r.Nummer);
@@ -206,7 +197,7 @@ class ListPrintout {
       x = right;
     }
     if (!Warrants()) return;
-    if (r.Bezugspapier >= 0) Text(fonts_.body, x, y_, FromFile(SecurityName(home_, r.Bezugspapier)));
+    if (r.Bezugspapier >= 0) Text(fonts_.body, x, y_, FromCp1252(SecurityName(home_, r.Bezugspapier)));
     x += kUnderlyingUnits * u_;
     if (r.Bezugskurs != kEmptyReal)
       RightAligned(x + kStrikeUnits * u_ - u_, y_, QString::fromStdString(FormatFixed(r.Bezugskurs, 11, 2)));

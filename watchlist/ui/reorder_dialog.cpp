@@ -3,9 +3,9 @@
 #include <QListWidget>
 
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/modal.h"
-#include "store/ui/text_convert.h"
 #include "ui_BEOPA_ORDNEN.h"
 
 namespace tresolin {

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "store/ui/text_convert.h"
+#include "framework/cp1252.h"
 #include "watchlist/core/security_order.h"
 
 namespace tresolin {

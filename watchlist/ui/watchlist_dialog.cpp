@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
 #include "framework/message_dialog.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/ui/security_dialogs.h"
-#include "store/ui/text_convert.h"
 #include "ui_BEOBACHTETE_PAPIERE.h"
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
@@ -204,7 +204,7 @@ void WatchlistDialog::Loeschen() {
     // Which portfolios, so that the user knows where to look.
     std::vector<std::string> lines;
     for (const std::string& name : PortfoliosHolding(home_, held))
-      lines.push_back("Depot: " + Cp1252ToUtf8(name));
+      lines.push_back("Depot: " + FromCp1252(name).toStdString());
     MessageDialogResource refusal{
         "BEOPA_LOESCHEN_INDEPOT",
         "Löschen nicht möglich",

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "store/ui/text_convert.h"
+#include "framework/cp1252.h"
 #include "watchlist/core/security_order.h"
 
 namespace tresolin {
