@@ -105,7 +105,16 @@ class Dialog : public QDialog {
   static void SelectableWhenPointedAt(QLabel* label);
 
  protected:
-  // Call after the resource's setupUi: collects the controls and connects their notifications.
+  // Builds the dialog from its resource's generated form (Ui::<RESOURCE>) and binds the controls.
+  // The dialog keeps the resource name it was constructed with as its object name.
+  template <class Form>
+  void SetUp(Form& form) {
+    const QString name = objectName();
+    form.setupUi(this);
+    setObjectName(name);
+    BindControls();
+  }
+  // Collects the controls and connects their notifications (SetUp does it for a resource's form).
   void BindControls();
   // The dialog's message map; return true when a handler ran.
   virtual bool Dispatch(int id, tresolin::Notify what);

@@ -52,9 +52,7 @@ class BtxReadingErrors : public Dialog {
   BtxReadingErrors(QWidget* parent, const std::vector<Lesefehler>& errors, const SecurityNames& names)
       : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, 240) {
     Ui::BTX_LESEN_ERGEBNIS_FEHLER ui;
-    ui.setupUi(this);
-    setObjectName("BTX_LESEN_ERGEBNIS_FEHLER");
-    BindControls();
+    SetUp(ui);
     std::vector<const Lesefehler*> prices, dates;
     for (const Lesefehler& e : errors) (e.Nummer == kDateErrorNummer ? dates : prices).push_back(&e);
     auto rows = [&names](std::vector<const Lesefehler*> list) {
@@ -103,9 +101,7 @@ std::string_view SecurityNameTable::Name(std::int32_t nummer) const {
 BtxDescriptionList::BtxDescriptionList(QWidget* parent, const DataHome& home)
     : Dialog("BTX_BESCHR", parent, 230), home_(home) {
   Ui::BTX_BESCHR ui;
-  ui.setupUi(this);
-  setObjectName("BTX_BESCHR");
-  BindControls();
+  SetUp(ui);
   for (const std::string& name : ListDescriptions(home_)) ui.list_110->addItem(FromCp1252(name));
   connect(ui.list_110, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   SelectionChanged();
@@ -167,9 +163,7 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
       reading_(reading),
       file_(file) {
   Ui::BTX_LESEN_ERGEBNIS ui;
-  ui.setupUi(this);
-  setObjectName("BTX_LESEN_ERGEBNIS");
-  BindControls();
+  SetUp(ui);
   names_ = std::make_shared<const SecurityNameTable>(home_);
   const std::vector<PriceEntry>* results = &reading_.results;
   SetColumnRows(ui.list_320, static_cast<int>(results->size()), [results, names = names_](int row) {

@@ -49,9 +49,7 @@ class PriceInputDialog : public Dialog {
                    const QString& factor)
       : Dialog("BTX_KURSEING", parent, 238) {
     Ui::BTX_KURSEING ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURSEING");
-    BindControls();
+    SetUp(ui);
     QStringList names;
     for (const PapierRecord& r : ReadAllSecurities(home)) names << FromCp1252(r.Name);
     ui.combo_101->AddItems(names);
@@ -72,9 +70,7 @@ class SaveNameDialog : public Dialog {
  public:
   SaveNameDialog(QWidget* parent, const QString& name) : Dialog("BTX_BESCHR_SPEICHERN", parent, 234) {
     Ui::BTX_BESCHR_SPEICHERN ui;
-    ui.setupUi(this);
-    setObjectName("BTX_BESCHR_SPEICHERN");
-    BindControls();
+    SetUp(ui);
     SetItemText(101, name);
     FocusItem(101);
   }
@@ -126,9 +122,7 @@ DescriptionEditorDialog::DescriptionEditorDialog(QWidget* parent, const DataHome
       editor_(editor),
       security_dialogs_(security_dialogs) {
   Ui::BTX_BESCHR_AENDERN ui;
-  ui.setupUi(this);
-  setObjectName("BTX_BESCHR_AENDERN");
-  BindControls();
+  SetUp(ui);
   ui.list_200->setFont(FixedPitchFont());
   ui.list_200->setUniformItemSizes(true);
   // The list and the status fields have no labels of their own; screen readers need names.
@@ -263,9 +257,7 @@ void DescriptionEditorDialog::Save() {
 DateMarkDialog::DateMarkDialog(QWidget* parent, const std::string& line, const ZeilenEintrag& entry)
     : Dialog("BTX_BESCHR_DATUM", parent, 232), line_(line), copy_(entry) {
   Ui::BTX_BESCHR_DATUM ui;
-  ui.setupUi(this);
-  setObjectName("BTX_BESCHR_DATUM");
-  BindControls();
+  SetUp(ui);
   SetUpLineText(*this, kLineText, line_);
   Refresh();
 }
@@ -310,9 +302,7 @@ PriceMarkDialog::PriceMarkDialog(QWidget* parent, const DataHome& home, const st
       copy_(entry),
       security_dialogs_(security_dialogs) {
   Ui::BTX_BESCHR_KURS ui;
-  ui.setupUi(this);
-  setObjectName("BTX_BESCHR_KURS");
-  BindControls();
+  SetUp(ui);
   SetUpLineText(*this, kLineText, lines_[line_]);
   SetChecked(kLineFixed, copy_.Zeile != kAnyLine);
   Refresh();

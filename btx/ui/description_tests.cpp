@@ -43,9 +43,7 @@ class PriceTestChoice : public Dialog {
  public:
   explicit PriceTestChoice(QWidget* parent) : Dialog("BTX_KURSE_TESTEN", parent, 236) {
     Ui::BTX_KURSE_TESTEN ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURSE_TESTEN");
-    BindControls();
+    SetUp(ui);
     ui.radio_300->setFocus();
   }
   bool MissingPrices() const { return IsChecked(300); }
@@ -58,9 +56,7 @@ class LineCandidates : public Dialog {
   LineCandidates(QWidget* parent, std::vector<FehlkursCandidate> candidates)
       : Dialog("BTX_ZEILENNR_ANPASSEN", parent, 242), candidates_(std::move(candidates)) {
     Ui::BTX_ZEILENNR_ANPASSEN ui;
-    ui.setupUi(this);
-    setObjectName("BTX_ZEILENNR_ANPASSEN");
-    BindControls();
+    SetUp(ui);
     SetUpColumnList(ui.list_300, ui.heads_300,
                     QStringLiteral("%1%2").arg("Text in BTX-File", -42).arg("ZeilenNr."));
     for (const FehlkursCandidate& c : candidates_) ui.list_300->addItem(FromCp1252(c.text));
@@ -97,9 +93,7 @@ class SuperfluousPrice : public Dialog {
                    const KurskennungRecord& record)
       : Dialog("BTX_KURS_UEBERFLUESSIG", parent, 235), editor_(editor), record_(record) {
     Ui::BTX_KURS_UEBERFLUESSIG ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURS_UEBERFLUESSIG");
-    BindControls();
+    SetUp(ui);
     SetItemText(300, FromCp1252(SecurityName(home, record.Papier)));
     SetItemText(301, FromCp1252(record.RefText));
     SetItemText(302, QString::fromStdString(DescriptionEditor::ZeileText(record)));
@@ -134,9 +128,7 @@ class PriceErrorList : public Dialog {
   PriceErrorList(QWidget* parent, DescriptionEditor& editor, std::vector<std::size_t> lines)
       : Dialog("BTX_KURSE_TESTEN_KURSFEHLER", parent, 237), editor_(editor), lines_(std::move(lines)) {
     Ui::BTX_KURSE_TESTEN_KURSFEHLER ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURSE_TESTEN_KURSFEHLER");
-    BindControls();
+    SetUp(ui);
     SetUpColumnList(ui.list_300, ui.heads_300, QStringLiteral("%1%2").arg("Papier:", -26).arg("Kurs:"));
     for (std::size_t line : lines_) ui.list_300->addItem(FromCp1252(editor_.PriceErrorText(line)));
     connect(ui.list_300, &QListWidget::itemSelectionChanged, this, [this] { Update(); });

@@ -6,6 +6,7 @@
 #include "charts/core/chart_series.h"
 #include "framework/ask_datum.h"
 #include "framework/beep.h"
+#include "framework/commands.h"
 #include "framework/hourglass.h"
 #include "framework/message_dialog.h"
 #include "store/core/master_file.h"
@@ -52,9 +53,7 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
                                              GrafikDefinition& definition, bool new_chart)
     : Dialog("KURSDARSTELLUNG", parent, kHelpContext), home_(home), profile_(profile), d_(definition) {
   Ui::KURSDARSTELLUNG ui;
-  ui.setupUi(this);
-  setObjectName("KURSDARSTELLUNG");
-  BindControls();
+  SetUp(ui);
   // The hidden buttons behind the date labels are pressed through the labels' mnemonics.
   for (int id : {kStartButton, kEndButton}) Control<QAbstractButton>(id)->setShortcut(QKeySequence());
   // Check boxes and radio buttons are as wide as their texts, which is where a click takes.
@@ -98,39 +97,27 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   watched->setFocus();
 }
 
-bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) {
+const MessageMap<ChartDefinitionDialog>& ChartDefinitionDialog::Map() {
   using N = tresolin::Notify;
-  if (what == N::SelChange) {
-    UpdateButtons();
-    return true;
-  }
-  if (id == kBeobachtet && what == N::DoubleClicked) return Hinzu(), true;
-  if (id == kDarzustellen && what == N::DoubleClicked) return Zurueck(), true;
-  if (what != N::Clicked) return false;
-  switch (id) {
-    case kHinzu:
-      Hinzu();
-      return true;
-    case kZurueck:
-      Zurueck();
-      return true;
-    case kStartLabel:
-    case kStartText:
-    case kStartButton:
-      AskStart();
-      return true;
-    case kEndLabel:
-    case kEndText:
-    case kEndButton:
-      AskEnd();
-      return true;
-    case 1:
-      Ok();
-      return true;
-    default:
-      return false;
-  }
+  static const MessageMap<ChartDefinitionDialog> map{{
+      {kBeobachtet, N::SelChange, &ChartDefinitionDialog::UpdateButtons},
+      {kDarzustellen, N::SelChange, &ChartDefinitionDialog::UpdateButtons},
+      {kBeobachtet, N::DoubleClicked, &ChartDefinitionDialog::Hinzu},
+      {kDarzustellen, N::DoubleClicked, &ChartDefinitionDialog::Zurueck},
+      {kHinzu, N::Clicked, &ChartDefinitionDialog::Hinzu},
+      {kZurueck, N::Clicked, &ChartDefinitionDialog::Zurueck},
+      {kStartLabel, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kStartText, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kStartButton, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kEndLabel, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {kEndText, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {kEndButton, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {cmd::kOk, N::Clicked, &ChartDefinitionDialog::Ok},
+  }};
+  return map;
 }
+
+bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
 
 void ChartDefinitionDialog::UpdateButtons() {
   EnableItem(kHinzu, Control<QListWidget>(kBeobachtet)->currentItem() != nullptr && d_.AnzahlPapiere < 4);

@@ -79,9 +79,7 @@ class PageAreaDialog : public Dialog {
  public:
   explicit PageAreaDialog(QWidget& frame) : Dialog("KURSGR_WODRUCKEN", &frame) {
     Ui::KURSGR_WODRUCKEN ui;
-    ui.setupUi(this);
-    setObjectName("KURSGR_WODRUCKEN");
-    BindControls();
+    SetUp(ui);
     SetChecked(kUpperHalf, true);
     FocusItem(kUpperHalf);
   }
