@@ -20,7 +20,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -97,12 +96,6 @@ class Dialog : public QDialog {
   };
   static ColumnSelection SelectedColumns(const QLineEdit& edit);
   static ColumnSelection SelectedColumns(const QPlainTextEdit& edit);
-  // A static text whose text the mouse can select takes on that ability only when the mouse first
-  // comes over it. Qt gives such a label a whole text document with its layout on every text and
-  // font change, which cost more than the rest of a result dialog's fields together; drawn
-  // without it, the label looks exactly the same, and the mouse finds it selectable (selection,
-  // Copy menu) as before.
-  static void SelectableWhenPointedAt(QLabel* label);
 
  protected:
   // Builds the dialog from its resource's generated form (Ui::<RESOURCE>) and binds the controls.

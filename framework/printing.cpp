@@ -77,7 +77,8 @@ class PrintCancelDialog : public Dialog {
 
  private:
   static const MessageMap<PrintCancelDialog>& Map() {
-    static const MessageMap<PrintCancelDialog> map{{{cmd::kCancel, Notify::Clicked, &PrintCancelDialog::Cancel}}};
+    static const MessageMap<PrintCancelDialog> map{
+        {{cmd::kCancel, Notify::Clicked, &PrintCancelDialog::Cancel}}};
     return map;
   }
   void Cancel() { cancelled_ = true; }

@@ -16,6 +16,7 @@
 #include "framework/commands.h"
 #include "framework/hourglass.h"
 #include "framework/row_text_model.h"
+#include "framework/widget_behaviours.h"
 #include "store/core/master_file.h"
 #include "store/core/record_file.h"
 #include "store/core/settings.h"
@@ -27,7 +28,6 @@ namespace tresolin {
 
 namespace {
 
-constexpr int kNewResult = 101;
 constexpr int kChangeBase = 1000;
 constexpr int kStartBase = 3000;
 
@@ -49,8 +49,9 @@ void SetHeads(QLabel* heads, const QListView* list, const QString& text) {
 // BTX_LESEN_ERGEBNIS_FEHLER: the price errors and the date errors.
 class BtxReadingErrors : public Dialog {
  public:
+  static constexpr int kHelpContext = 240;
   BtxReadingErrors(QWidget* parent, const std::vector<Lesefehler>& errors, const SecurityNames& names)
-      : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, 240) {
+      : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, kHelpContext) {
     Ui::BTX_LESEN_ERGEBNIS_FEHLER ui;
     SetUp(ui);
     std::vector<const Lesefehler*> prices, dates;
@@ -99,7 +100,7 @@ std::string_view SecurityNameTable::Name(std::int32_t nummer) const {
 // --- BTX_BESCHR ---
 
 BtxDescriptionList::BtxDescriptionList(QWidget* parent, const DataHome& home)
-    : Dialog("BTX_BESCHR", parent, 230), home_(home) {
+    : Dialog("BTX_BESCHR", parent, kHelpContext), home_(home) {
   Ui::BTX_BESCHR ui;
   SetUp(ui);
   for (const std::string& name : ListDescriptions(home_)) ui.list_110->addItem(FromCp1252(name));
@@ -112,10 +113,10 @@ const MessageMap<BtxDescriptionList>& BtxDescriptionList::Map() {
   static const MessageMap<BtxDescriptionList> map{{
       {kList, Notify::SelChange, &BtxDescriptionList::SelectionChanged},
       {kList, Notify::DoubleClicked, &BtxDescriptionList::Start},
-      {101, Notify::Clicked, &BtxDescriptionList::New},
-      {103, Notify::Clicked, &BtxDescriptionList::Change},
-      {102, Notify::Clicked, &BtxDescriptionList::Delete},
-      {133, Notify::Clicked, &BtxDescriptionList::Start},
+      {kNew, Notify::Clicked, &BtxDescriptionList::New},
+      {kChange, Notify::Clicked, &BtxDescriptionList::Change},
+      {kDelete, Notify::Clicked, &BtxDescriptionList::Delete},
+      {kStart, Notify::Clicked, &BtxDescriptionList::Start},
   }};
   return map;
 }
@@ -130,7 +131,7 @@ int BtxDescriptionList::SelectedRow() const {
 
 void BtxDescriptionList::SelectionChanged() {
   const bool any = SelectedRow() >= 0;
-  for (int id : {103, 102, 133}) EnableItem(id, any);
+  for (int id : {kChange, kDelete, kStart}) EnableItem(id, any);
 }
 
 void BtxDescriptionList::Change() {
@@ -157,7 +158,7 @@ void BtxDescriptionList::Delete() {
 
 BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile,
                                    const BtxReading& reading, const std::filesystem::path& file)
-    : Dialog("BTX_LESEN_ERGEBNIS", parent, 239),
+    : Dialog("BTX_LESEN_ERGEBNIS", parent, kHelpContext),
       home_(home),
       profile_(profile),
       reading_(reading),
@@ -173,11 +174,12 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
   SetHeads(ui.heads_320, ui.list_320,
            QStringLiteral("%1%2%3").arg("Papier:", -26).arg("Datum:", -10).arg("Kurs:", 10));
 
-  for (int id : {300, 301, 302, 303}) SelectableWhenPointedAt(Control<QLabel>(id));
-  SetItemText(300, QString::number(reading_.read_prices));
-  SetItemText(301, QString::number(reading_.price_errors));
-  SetItemText(302, QString::number(reading_.date_errors));
-  SetItemText(303, QString::number(reading_.superfluous));
+  for (int id : {kReadPrices, kPriceErrors, kDateErrors, kSuperfluous})
+    SelectableWhenPointedAt(Control<QLabel>(id));
+  SetItemText(kReadPrices, QString::number(reading_.read_prices));
+  SetItemText(kPriceErrors, QString::number(reading_.price_errors));
+  SetItemText(kDateErrors, QString::number(reading_.date_errors));
+  SetItemText(kSuperfluous, QString::number(reading_.superfluous));
   SetChecked(kDeleteFile, ReadDeleteCapturedFile(profile_));
   ui.list_320->setFocus();
 }
@@ -185,7 +187,7 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
 const MessageMap<BtxReadingResult>& BtxReadingResult::Map() {
   static const MessageMap<BtxReadingResult> map{{
       {cmd::kOk, Notify::Clicked, &BtxReadingResult::Ok},
-      {986, Notify::Clicked, &BtxReadingResult::Errors},
+      {kErrors, Notify::Clicked, &BtxReadingResult::Errors},
   }};
   return map;
 }
@@ -218,7 +220,7 @@ void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile,
     BtxDescriptionList list(owner, home);
     result = list.Execute();
   }
-  if (result == kNewResult) {
+  if (result == BtxDescriptionList::kNew) {
     RunDescriptionEditor(owner, home, profile, std::nullopt, security_dialogs);
   } else if (result >= kChangeBase && result < 2000) {
     RunDescriptionEditor(owner, home, profile, result - kChangeBase, security_dialogs);
