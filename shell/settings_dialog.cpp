@@ -34,7 +34,8 @@ void SettingsDialog::Speichern() {
 
 void SettingsDialog::Ok() {
   if (IsChecked(kStandard) && session_.BlackChartBackground()) session_.chart_colours[0] = QColor(0, 0, 0);
-  if (IsChecked(kSchwarz) && !session_.BlackChartBackground()) session_.chart_colours[0] = QColor(192, 192, 192);
+  if (IsChecked(kSchwarz) && !session_.BlackChartBackground())
+    session_.chart_colours[0] = QColor(192, 192, 192);
   EndDialog(cmd::kOk);
 }
 

@@ -78,14 +78,17 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
     d_.Tage200 = defaults.tage200;
     d_.Durchschn = defaults.durchschn;
     d_.MulYAchse = defaults.mulyachse;
-    d_.Darstellung = static_cast<std::uint8_t>(defaults.darstellung & 0xFF);
+    d_.Darstellung = static_cast<DisplayMode>(defaults.darstellung & 0xFF);
   }
   SetChecked(kTage30, d_.Tage30 != 0);
   SetChecked(kTage90, d_.Tage90 != 0);
   SetChecked(kTage200, d_.Tage200 != 0);
   SetChecked(kDurchschn, d_.Durchschn != 0);
   SetChecked(kMulYAchse, d_.MulYAchse != 0);
-  SetChecked(d_.Darstellung == 1 ? kRelativStart : d_.Darstellung == 2 ? kRelativErstes : kAbsolut, true);
+  SetChecked(d_.Darstellung == DisplayMode::kPercentOfStart   ? kRelativStart
+             : d_.Darstellung == DisplayMode::kPercentOfFirst ? kRelativErstes
+                                                              : kAbsolut,
+             true);
   ShowDates();
   auto* chosen = Control<QListWidget>(kDarzustellen);
   for (int i = 0; i < kMaxChartSecurities; ++i) {
@@ -117,7 +120,9 @@ const MessageMap<ChartDefinitionDialog>& ChartDefinitionDialog::Map() {
   return map;
 }
 
-bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
+bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) {
+  return Map().Dispatch(*this, id, what);
+}
 
 void ChartDefinitionDialog::UpdateButtons() {
   EnableItem(kHinzu, Control<QListWidget>(kBeobachtet)->currentItem() != nullptr && d_.AnzahlPapiere < 4);
@@ -189,8 +194,10 @@ void ChartDefinitionDialog::Ok() {
   d_.Tage200 = IsChecked(kTage200);
   d_.Durchschn = IsChecked(kDurchschn);
   d_.MulYAchse = IsChecked(kMulYAchse);
-  d_.Darstellung = IsChecked(kRelativErstes) ? 2 : IsChecked(kRelativStart) ? 1 : 0;
-  if (d_.Darstellung == 2 && d_.AnzahlPapiere < 2) {
+  d_.Darstellung = IsChecked(kRelativErstes)  ? DisplayMode::kPercentOfFirst
+                   : IsChecked(kRelativStart) ? DisplayMode::kPercentOfStart
+                                              : DisplayMode::kAbsolute;
+  if (d_.Darstellung == DisplayMode::kPercentOfFirst && d_.AnzahlPapiere < 2) {
     RunMessageDialog(this, kZuwenigPapiere);
     return;
   }
@@ -200,7 +207,7 @@ void ChartDefinitionDialog::Ok() {
   defaults.tage200 = d_.Tage200;
   defaults.durchschn = d_.Durchschn;
   defaults.mulyachse = d_.MulYAchse;
-  defaults.darstellung = d_.Darstellung;
+  defaults.darstellung = static_cast<int>(d_.Darstellung);
   WriteChartDialogDefaults(profile_, defaults);
   const ChartPeriod period = EffectivePeriod(home_, d_);
   if (!IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) &&

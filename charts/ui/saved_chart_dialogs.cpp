@@ -20,7 +20,8 @@ ChartNameDialog::ChartNameDialog(QWidget* parent) : Dialog("KURSGR_SPEICHERN", p
 }
 
 const MessageMap<ChartNameDialog>& ChartNameDialog::Map() {
-  static const MessageMap<ChartNameDialog> map{{{kSpeichern, tresolin::Notify::Clicked, &ChartNameDialog::Speichern}}};
+  static const MessageMap<ChartNameDialog> map{
+      {{kSpeichern, tresolin::Notify::Clicked, &ChartNameDialog::Speichern}}};
   return map;
 }
 
