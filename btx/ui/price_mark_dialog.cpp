@@ -5,6 +5,7 @@
 #include "btx/ui/btx_messages.h"
 #include "btx/ui/line_marks.h"
 #include "btx/ui/price_input_dialog.h"
+#include "framework/beep.h"
 #include "framework/commands.h"
 #include "store/core/master_file.h"
 #include "ui_BTX_BESCHR_KURS.h"
