@@ -7,9 +7,7 @@ namespace tresolin {
 
 DatumDialog::DatumDialog(QWidget* parent, const QString& text) : Dialog("DATUM_EINGEBEN", parent) {
   Ui::DATUM_EINGEBEN ui;
-  ui.setupUi(this);
-  setObjectName("DATUM_EINGEBEN");
-  BindControls();
+  SetUp(ui);
   SetItemText(kEdit, text);
   FocusItem(kEdit);
 }

@@ -20,7 +20,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -97,15 +96,18 @@ class Dialog : public QDialog {
   };
   static ColumnSelection SelectedColumns(const QLineEdit& edit);
   static ColumnSelection SelectedColumns(const QPlainTextEdit& edit);
-  // A static text whose text the mouse can select takes on that ability only when the mouse first
-  // comes over it. Qt gives such a label a whole text document with its layout on every text and
-  // font change, which cost more than the rest of a result dialog's fields together; drawn
-  // without it, the label looks exactly the same, and the mouse finds it selectable (selection,
-  // Copy menu) as before.
-  static void SelectableWhenPointedAt(QLabel* label);
 
  protected:
-  // Call after the resource's setupUi: collects the controls and connects their notifications.
+  // Builds the dialog from its resource's generated form (Ui::<RESOURCE>) and binds the controls.
+  // The dialog keeps the resource name it was constructed with as its object name.
+  template <class Form>
+  void SetUp(Form& form) {
+    const QString name = objectName();
+    form.setupUi(this);
+    setObjectName(name);
+    BindControls();
+  }
+  // Collects the controls and connects their notifications (SetUp does it for a resource's form).
   void BindControls();
   // The dialog's message map; return true when a handler ran.
   virtual bool Dispatch(int id, tresolin::Notify what);

@@ -126,7 +126,7 @@ void MdiFrame::BuildMenu(const std::vector<MenuPopupResource>& menu, int window_
       }
       QAction* a = m->addAction(QString::fromUtf8(item.text));
       a->setData(item.id);
-      if (item.checked || item.id == cmd::kGrafikStatuszeile) a->setCheckable(true);
+      a->setCheckable(item.checkable);
       a->setChecked(item.checked);
       a->setEnabled(!item.greyed);
       int id = item.id;

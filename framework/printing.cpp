@@ -67,23 +67,22 @@ class PrintCancelDialog : public Dialog {
  public:
   explicit PrintCancelDialog(QWidget* parent) : Dialog("PRINTABBRUCHDIALOG", parent) {
     Ui::PRINTABBRUCHDIALOG ui;
-    ui.setupUi(this);
-    setObjectName("PRINTABBRUCHDIALOG");
-    BindControls();
+    SetUp(ui);
     setModal(false);
   }
   bool Cancelled() const { return cancelled_; }
 
  protected:
-  bool Dispatch(int id, Notify what) override {
-    if (id == cmd::kCancel && what == Notify::Clicked) {
-      cancelled_ = true;
-      return true;
-    }
-    return false;
-  }
+  bool Dispatch(int id, Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<PrintCancelDialog>& Map() {
+    static const MessageMap<PrintCancelDialog> map{
+        {{cmd::kCancel, Notify::Clicked, &PrintCancelDialog::Cancel}}};
+    return map;
+  }
+  void Cancel() { cancelled_ = true; }
+
   bool cancelled_ = false;
 };
 

@@ -27,7 +27,7 @@ const std::vector<MenuPopupResource>& MainMenuResource() {
         {147, "&Kopieren\tSTRG+EINFG", true},
         {0},
         {143, "&Einstellungen ändern...", true},
-        {144, "Status&zeile", true, true},
+        {.id = 144, .text = "Status&zeile", .greyed = true, .checked = true, .checkable = true},
         {146, "&Y-Achse wechseln", true}}},
       {"De&pot",
        {{130, "&Gespeicherte Depots...\tSTRG+D"},

@@ -8,10 +8,11 @@
 namespace tresolin {
 
 struct MenuItemResource {
-  int id = 0;             // 0: a separator line
-  const char* text = "";  // UTF-8; "\t" separates the shortcut text shown at the right
-  bool greyed = false;    // state when the program starts
-  bool checked = false;   // state when the program starts
+  int id = 0;              // 0: a separator line
+  const char* text = "";   // UTF-8; "\t" separates the shortcut text shown at the right
+  bool greyed = false;     // state when the program starts
+  bool checked = false;    // state when the program starts; only for a checkable item
+  bool checkable = false;  // the item shows a check mark when it is checked
 };
 
 struct MenuPopupResource {

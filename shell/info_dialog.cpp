@@ -10,9 +10,7 @@ namespace tresolin {
 
 InfoDialog::InfoDialog(QWidget* parent, const Session& session) : Dialog("INFO", parent) {
   Ui::INFO ui;
-  ui.setupUi(this);
-  setObjectName("INFO");
-  BindControls();
+  SetUp(ui);
   if (auto* picture = Control<QLabel>(101)) picture->setPixmap(LoadIcon("AMAIN_ICON").pixmap(48, 48));
   SetItemText(102, QString("Version %1").arg(TRESOLIN_VERSION));
   SetItemText(103, QString("Daten: %1").arg(QString::fromStdString(session.home.root().string())));

@@ -18,6 +18,10 @@ class SettingsDialog : public Dialog {
   bool Dispatch(int id, tresolin::Notify what) override;
 
  private:
+  static const MessageMap<SettingsDialog>& Map();
+  void Speichern();
+  void Ok();
+
   Session& session_;
 };
 

@@ -48,7 +48,7 @@ GrafikDefinition ParseSeriesArguments(const ToolContext& ctx) {
     } else if (a[i] == "--darstellung") {
       const std::string& v = value();
       if (v != "0" && v != "1" && v != "2") throw UsageError("--darstellung is 0, 1 or 2");
-      d.Darstellung = static_cast<std::uint8_t>(v[0] - '0');
+      d.Darstellung = static_cast<DisplayMode>(v[0] - '0');
     } else if (a[i].starts_with("--")) {
       throw UsageError("unknown option: " + a[i]);
     } else {
@@ -65,7 +65,7 @@ GrafikDefinition ParseSeriesArguments(const ToolContext& ctx) {
 int RunSeries(ToolContext& ctx) {
   GrafikDefinition d = ParseSeriesArguments(ctx);
   // The settings dialog's own checks.
-  if (d.Darstellung == 2 && d.AnzahlPapiere < 2)
+  if (d.Darstellung == DisplayMode::kPercentOfFirst && d.AnzahlPapiere < 2)
     throw RefusedError("relative to the first security needs at least 2 securities");
   if (!DatumBefore(d.Startdatum, d.Enddatum)) throw RefusedError("the start date is not before the end date");
   NormaliseDefinition(d);
@@ -106,7 +106,7 @@ int RunCharts(ToolContext& ctx) {
     ctx.out << i << '\t' << ToUtf8(r.Name) << '\t' << int{r.Definition.AnzahlPapiere} << '\t';
     for (std::size_t k = 0; k < r.Definition.Papiere.size(); ++k)
       ctx.out << (k ? "," : "") << r.Definition.Papiere[k];
-    ctx.out << '\t' << int{r.Definition.Darstellung} << '\t' << int{r.Statuszeile} << '\n';
+    ctx.out << '\t' << static_cast<int>(r.Definition.Darstellung) << '\t' << int{r.Statuszeile} << '\n';
   }
   return kExitOk;
 }

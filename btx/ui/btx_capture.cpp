@@ -17,6 +17,7 @@
 #include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/row_text_model.h"
+#include "framework/widget_behaviours.h"
 #include "store/core/master_file.h"
 #include "store/core/record_file.h"
 #include "store/core/settings.h"
@@ -28,7 +29,6 @@ namespace tresolin {
 
 namespace {
 
-constexpr int kNewResult = 101;
 constexpr int kChangeBase = 1000;
 constexpr int kStartBase = 3000;
 
@@ -50,12 +50,11 @@ void SetHeads(QLabel* heads, const QListView* list, const QString& text) {
 // BTX_LESEN_ERGEBNIS_FEHLER: the price errors and the date errors.
 class BtxReadingErrors : public Dialog {
  public:
+  static constexpr int kHelpContext = 240;
   BtxReadingErrors(QWidget* parent, const std::vector<Lesefehler>& errors, const SecurityNames& names)
-      : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, 240) {
+      : Dialog("BTX_LESEN_ERGEBNIS_FEHLER", parent, kHelpContext) {
     Ui::BTX_LESEN_ERGEBNIS_FEHLER ui;
-    ui.setupUi(this);
-    setObjectName("BTX_LESEN_ERGEBNIS_FEHLER");
-    BindControls();
+    SetUp(ui);
     std::vector<const Lesefehler*> prices, dates;
     for (const Lesefehler& e : errors) (e.Nummer == kDateErrorNummer ? dates : prices).push_back(&e);
     auto rows = [&names](std::vector<const Lesefehler*> list) {
@@ -102,11 +101,9 @@ std::string_view SecurityNameTable::Name(std::int32_t nummer) const {
 // --- BTX_BESCHR ---
 
 BtxDescriptionList::BtxDescriptionList(QWidget* parent, const DataHome& home)
-    : Dialog("BTX_BESCHR", parent, 230), home_(home) {
+    : Dialog("BTX_BESCHR", parent, kHelpContext), home_(home) {
   Ui::BTX_BESCHR ui;
-  ui.setupUi(this);
-  setObjectName("BTX_BESCHR");
-  BindControls();
+  SetUp(ui);
   for (const std::string& name : ListDescriptions(home_)) ui.list_110->addItem(FromCp1252(name));
   connect(ui.list_110, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   SelectionChanged();
@@ -117,10 +114,10 @@ const MessageMap<BtxDescriptionList>& BtxDescriptionList::Map() {
   static const MessageMap<BtxDescriptionList> map{{
       {kList, Notify::SelChange, &BtxDescriptionList::SelectionChanged},
       {kList, Notify::DoubleClicked, &BtxDescriptionList::Start},
-      {101, Notify::Clicked, &BtxDescriptionList::New},
-      {103, Notify::Clicked, &BtxDescriptionList::Change},
-      {102, Notify::Clicked, &BtxDescriptionList::Delete},
-      {133, Notify::Clicked, &BtxDescriptionList::Start},
+      {kNew, Notify::Clicked, &BtxDescriptionList::New},
+      {kChange, Notify::Clicked, &BtxDescriptionList::Change},
+      {kDelete, Notify::Clicked, &BtxDescriptionList::Delete},
+      {kStart, Notify::Clicked, &BtxDescriptionList::Start},
   }};
   return map;
 }
@@ -135,7 +132,7 @@ int BtxDescriptionList::SelectedRow() const {
 
 void BtxDescriptionList::SelectionChanged() {
   const bool any = SelectedRow() >= 0;
-  for (int id : {103, 102, 133}) EnableItem(id, any);
+  for (int id : {kChange, kDelete, kStart}) EnableItem(id, any);
 }
 
 void BtxDescriptionList::Change() {
@@ -162,15 +159,13 @@ void BtxDescriptionList::Delete() {
 
 BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile,
                                    const BtxReading& reading, const std::filesystem::path& file)
-    : Dialog("BTX_LESEN_ERGEBNIS", parent, 239),
+    : Dialog("BTX_LESEN_ERGEBNIS", parent, kHelpContext),
       home_(home),
       profile_(profile),
       reading_(reading),
       file_(file) {
   Ui::BTX_LESEN_ERGEBNIS ui;
-  ui.setupUi(this);
-  setObjectName("BTX_LESEN_ERGEBNIS");
-  BindControls();
+  SetUp(ui);
   names_ = std::make_shared<const SecurityNameTable>(home_);
   const std::vector<PriceEntry>* results = &reading_.results;
   SetColumnRows(ui.list_320, static_cast<int>(results->size()), [results, names = names_](int row) {
@@ -180,11 +175,12 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
   SetHeads(ui.heads_320, ui.list_320,
            QStringLiteral("%1%2%3").arg("Papier:", -26).arg("Datum:", -10).arg("Kurs:", 10));
 
-  for (int id : {300, 301, 302, 303}) SelectableWhenPointedAt(Control<QLabel>(id));
-  SetItemText(300, QString::number(reading_.read_prices));
-  SetItemText(301, QString::number(reading_.price_errors));
-  SetItemText(302, QString::number(reading_.date_errors));
-  SetItemText(303, QString::number(reading_.superfluous));
+  for (int id : {kReadPrices, kPriceErrors, kDateErrors, kSuperfluous})
+    SelectableWhenPointedAt(Control<QLabel>(id));
+  SetItemText(kReadPrices, QString::number(reading_.read_prices));
+  SetItemText(kPriceErrors, QString::number(reading_.price_errors));
+  SetItemText(kDateErrors, QString::number(reading_.date_errors));
+  SetItemText(kSuperfluous, QString::number(reading_.superfluous));
   SetChecked(kDeleteFile, ReadDeleteCapturedFile(profile_));
   ui.list_320->setFocus();
 }
@@ -192,7 +188,7 @@ BtxReadingResult::BtxReadingResult(QWidget* parent, const DataHome& home, Profil
 const MessageMap<BtxReadingResult>& BtxReadingResult::Map() {
   static const MessageMap<BtxReadingResult> map{{
       {cmd::kOk, Notify::Clicked, &BtxReadingResult::Ok},
-      {986, Notify::Clicked, &BtxReadingResult::Errors},
+      {kErrors, Notify::Clicked, &BtxReadingResult::Errors},
   }};
   return map;
 }
@@ -225,7 +221,7 @@ void RunBtxCapture(QWidget* owner, const DataHome& home, Profile& profile,
     BtxDescriptionList list(owner, home);
     result = list.Execute();
   }
-  if (result == kNewResult) {
+  if (result == BtxDescriptionList::kNew) {
     RunDescriptionEditor(owner, home, profile, std::nullopt, security_dialogs);
   } else if (result >= kChangeBase && result < 2000) {
     RunDescriptionEditor(owner, home, profile, result - kChangeBase, security_dialogs);

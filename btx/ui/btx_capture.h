@@ -28,6 +28,8 @@ class BtxDescriptionList : public Dialog {
   Q_OBJECT
  public:
   static constexpr int kList = 110;
+  static constexpr int kNew = 101, kChange = 103, kDelete = 102, kStart = 133;
+  static constexpr int kHelpContext = 230;
   BtxDescriptionList(QWidget* parent, const DataHome& home);
 
  protected:
@@ -36,7 +38,7 @@ class BtxDescriptionList : public Dialog {
  private:
   int SelectedRow() const;
   void SelectionChanged();
-  void New() { EndDialog(101); }
+  void New() { EndDialog(kNew); }
   void Change();
   void Delete();
   void Start();
@@ -66,6 +68,10 @@ class BtxReadingResult : public Dialog {
  public:
   static constexpr int kList = 320;
   static constexpr int kDeleteFile = 310;
+  static constexpr int kErrors = 986;
+  // The counts: prices read, price errors, date errors, superfluous prices.
+  static constexpr int kReadPrices = 300, kPriceErrors = 301, kDateErrors = 302, kSuperfluous = 303;
+  static constexpr int kHelpContext = 239;
   BtxReadingResult(QWidget* parent, const DataHome& home, Profile& profile, const BtxReading& reading,
                    const std::filesystem::path& file);
 

@@ -52,7 +52,7 @@ const MessageDialogResource kBekannterName{"BEKANNTER_NAME",
 const MessageDialogResource kPapierBekannt{"BTX_PAPIER_BEKANNT",
                                            "Info",
                                            {"Papiername ist noch unbekannt!", "Neu aufnehmen oder ändern!"},
-                                           {{101, "&Neu", true}, {103, "&Ändern"}},
+                                           {{kPapierNeuAufnehmen, "&Neu", true}, {103, "&Ändern"}},
                                            MessageIcon::Question};
 const MessageDialogResource kZuvielePapiere{
     "ZUVIELE_PAPIERE",

@@ -15,6 +15,7 @@ extern const MessageDialogResource kReferenzMehrdeutig;     // BTX_REFERENZ_MEHR
 extern const MessageDialogResource kZeilennummerFest;       // BTX_ZEILENNUMMER_MUSSFESTBLEIBEN
 extern const MessageDialogResource kBekannterName;          // BEKANNTER_NAME
 extern const MessageDialogResource kPapierBekannt;          // BTX_PAPIER_BEKANNT
+inline constexpr int kPapierNeuAufnehmen = 101;             // its answer "&Neu": create the security
 extern const MessageDialogResource kZuvielePapiere;         // ZUVIELE_PAPIERE
 extern const MessageDialogResource kKurstestSinnlos;        // BTX_KURSTEST_SINNLOS
 extern const MessageDialogResource kKeinKursfehler;         // BTX_KEINKURSFEHLER

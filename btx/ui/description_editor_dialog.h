@@ -1,6 +1,6 @@
 // The description editor BTX_BESCHR_AENDERN on a sample capture: the sample's lines, marking a
-// line's date (BTX_BESCHR_DATUM) or its price and reference (BTX_BESCHR_KURS with BTX_KURSEING),
-// the two tests over the description, and saving under a name (BTX_BESCHR_SPEICHERN).
+// line's date (DateMarkDialog) or its price and reference (PriceMarkDialog), the two checks over
+// the description (description_checks.cpp), and saving under a name (DescriptionNameDialog).
 #pragma once
 
 #include <optional>
@@ -24,6 +24,12 @@ class DescriptionEditorDialog : public Dialog {
   Q_OBJECT
  public:
   static constexpr int kLines = 200;
+  static constexpr int kMarkDate = 105, kMarkPrice = 125, kClearLine = 102;
+  static constexpr int kDateTest = 138, kPriceTest = 139;
+  static constexpr int kLineKind = 300, kLineDetail = 301, kLinePrice = 302;
+  static constexpr int kHelpContext = 231;
+  // The price mark dialog's help: marking from the list, correcting a price error.
+  static constexpr int kHelpPriceMark = 233, kHelpPriceCorrection = 201;
   DescriptionEditorDialog(QWidget* parent, const DataHome& home, DescriptionEditor& editor,
                           const SecurityDialogs& security_dialogs);
 
@@ -48,57 +54,6 @@ class DescriptionEditorDialog : public Dialog {
 
   const DataHome& home_;
   DescriptionEditor& editor_;
-  const SecurityDialogs& security_dialogs_;
-};
-
-// BTX_BESCHR_DATUM on a copy of a line's entry.
-class DateMarkDialog : public Dialog {
-  Q_OBJECT
- public:
-  static constexpr int kLineText = 300;
-  DateMarkDialog(QWidget* parent, const std::string& line, const ZeilenEintrag& entry);
-  const ZeilenEintrag& entry() const { return copy_; }
-
- protected:
-  bool Dispatch(int id, tresolin::Notify what) override;
-
- private:
-  void Mark();
-  void Refresh();
-  static const MessageMap<DateMarkDialog>& Map();
-
-  std::string line_;
-  ZeilenEintrag copy_;
-};
-
-// BTX_BESCHR_KURS on a copy of a line's entry.
-class PriceMarkDialog : public Dialog {
-  Q_OBJECT
- public:
-  static constexpr int kLineText = 300;
-  static constexpr int kLineFixed = 310;
-  PriceMarkDialog(QWidget* parent, const DataHome& home, const std::vector<std::string>& lines,
-                  std::size_t line, const ZeilenEintrag& entry, const SecurityDialogs& security_dialogs,
-                  int help_context);
-  const ZeilenEintrag& entry() const { return copy_; }
-
- protected:
-  bool Dispatch(int id, tresolin::Notify what) override;
-
- private:
-  void MarkPrice();
-  void MarkReference();
-  void LineFixedToggled();
-  void Ok();
-  void Refresh();
-  // The security for a typed name, after asking to create it when it is unknown.
-  std::optional<std::int16_t> SecurityFor(const std::string& name);
-  static const MessageMap<PriceMarkDialog>& Map();
-
-  const DataHome& home_;
-  const std::vector<std::string>& lines_;
-  std::size_t line_;
-  ZeilenEintrag copy_;
   const SecurityDialogs& security_dialogs_;
 };
 

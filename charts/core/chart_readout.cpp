@@ -16,13 +16,13 @@ std::size_t CursorPointIndex(std::span<const KursPunkt> series, const Datum& cur
   return std::min(static_cast<std::size_t>(days), series.size() - 1);
 }
 
-std::string LegendValueText(double value, std::uint8_t darstellung) {
+std::string LegendValueText(double value, DisplayMode darstellung) {
   // Widened as far as needed: a percentage against a tiny base price runs to 79 digits.
-  return FormatFixed(value, 8, 2) + (darstellung != 0 ? "%" : "");
+  return FormatFixed(value, 8, 2) + (darstellung != DisplayMode::kAbsolute ? "%" : "");
 }
 
 std::string CursorValueText(std::span<const KursPunkt> series, const Datum& cursordatum,
-                            std::uint8_t darstellung) {
+                            DisplayMode darstellung) {
   if (series.empty()) return std::string(kNoCursorValueText);
   const KursPunkt& p = series[CursorPointIndex(series, cursordatum)];
   if (!HasValue(p.Kurs)) return std::string(kNoCursorValueText);
@@ -30,12 +30,12 @@ std::string CursorValueText(std::span<const KursPunkt> series, const Datum& curs
   return p.Interpoliert ? "*" + text : text;
 }
 
-std::string StatistikText(const SeriesStatistik& st, double value, std::uint8_t darstellung) {
+std::string StatistikText(const SeriesStatistik& st, double value, DisplayMode darstellung) {
   if (st.Anzahl == 0 || !HasValue(value)) return std::string(kNoCursorValueText);
   return LegendValueText(value, darstellung);
 }
 
-int Achsenbreite(double max, std::uint8_t darstellung, int ziffernbreite) {
+int Achsenbreite(double max, DisplayMode darstellung, int ziffernbreite) {
   // The digits before the point of the largest label: one per decade above 1, one per decade
   // below 1 down to 1E-9. The decades are the nearest doubles of the powers of ten, so the
   // boundaries 10, 100, ... fall into the lower decade exactly.
@@ -49,7 +49,7 @@ int Achsenbreite(double max, std::uint8_t darstellung, int ziffernbreite) {
     d += step;
     if (kPowers[k + 1] == 1.0) step = 1;
   }
-  if (darstellung != 0) d += 2;
+  if (darstellung != DisplayMode::kAbsolute) d += 2;
   if (max < 1.0) d += 1;
   int width = (d - 1) * ziffernbreite + 8;
   if (max < 10.0) width += static_cast<int>(std::trunc(ziffernbreite * 2.5));

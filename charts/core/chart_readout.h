@@ -20,16 +20,16 @@ inline constexpr std::string_view kNoCursorValueText = "-------------";
 
 // The legend's value texts: width 8 with 2 decimals (wider when the value needs it), followed by
 // "%" in the percent modes.
-std::string LegendValueText(double value, std::uint8_t darstellung);
+std::string LegendValueText(double value, DisplayMode darstellung);
 // The cursor value: "*" before the text of an interpolated day, "-------------" without a value.
 std::string CursorValueText(std::span<const KursPunkt> series, const Datum& cursordatum,
-                            std::uint8_t darstellung);
+                            DisplayMode darstellung);
 // Min, Max or Schnitt of a security; "-------------" when the security has no value in the period.
-std::string StatistikText(const SeriesStatistik& st, double value, std::uint8_t darstellung);
+std::string StatistikText(const SeriesStatistik& st, double value, DisplayMode darstellung);
 
 // The width in pixels of a security's label column on the value axis, from its Max m and the
 // chart font's digit width cw (average character width + 3).
-int Achsenbreite(double max, std::uint8_t darstellung, int ziffernbreite);
+int Achsenbreite(double max, DisplayMode darstellung, int ziffernbreite);
 
 struct Achsen {
   std::array<std::int16_t, kMaxChartSecurities> Achsenbreiten{-1, -1, -1, -1};

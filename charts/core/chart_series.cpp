@@ -108,7 +108,7 @@ struct Range {
 class SeriesStatistics {
  public:
   explicit SeriesStatistics(const GrafikDefinition& d)
-      : percent_(d.Darstellung == 1),
+      : percent_(d.Darstellung == DisplayMode::kPercentOfStart),
         tage30_(d.Tage30 != 0),
         tage90_(d.Tage90 != 0),
         tage200_(d.Tage200 != 0) {}
@@ -200,8 +200,8 @@ void RelativeToFirst(ChartSeries& s, int count) {
 
 void OverallRange(ChartSeries& s, const GrafikDefinition& d, int count) {
   int from = 0, to = count;
-  if (d.Darstellung == 0) to = std::min(count, 1);
-  if (d.Darstellung == 2) from = 1;
+  if (d.Darstellung == DisplayMode::kAbsolute) to = std::min(count, 1);
+  if (d.Darstellung == DisplayMode::kPercentOfFirst) from = 1;
   Range range;
   for (int i = from; i < to; ++i) {
     const SeriesStatistik& st = s.Statistik[static_cast<std::size_t>(i)];
@@ -393,7 +393,7 @@ void FillSlot(ChartSeries& s, const GrafikDefinition& normalised, std::size_t sl
 }
 
 void FinishSeries(ChartSeries& s, const GrafikDefinition& normalised, int count) {
-  if (normalised.Darstellung == 2) RelativeToFirst(s, count);
+  if (normalised.Darstellung == DisplayMode::kPercentOfFirst) RelativeToFirst(s, count);
   OverallRange(s, normalised, count);
 }
 

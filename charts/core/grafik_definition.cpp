@@ -14,7 +14,7 @@ void EncodeGrafikDefinition(const GrafikDefinition& d, ByteWriter& w) {
   w.U8(d.Tage200);
   w.U8(d.Durchschn);
   w.U8(d.MulYAchse);
-  w.U8(d.Darstellung);
+  w.U8(static_cast<std::uint8_t>(d.Darstellung));
 }
 
 GrafikDefinition DecodeGrafikDefinition(ByteReader& r) {
@@ -28,23 +28,24 @@ GrafikDefinition DecodeGrafikDefinition(ByteReader& r) {
   d.Tage200 = r.U8();
   d.Durchschn = r.U8();
   d.MulYAchse = r.U8();
-  d.Darstellung = r.U8();
+  d.Darstellung = static_cast<DisplayMode>(r.U8());
   return d;
 }
 
 void NormaliseDefinition(GrafikDefinition& d) {
   d.AnzahlPapiere = std::min<std::uint8_t>(d.AnzahlPapiere, kMaxChartSecurities);
-  if (d.Darstellung > 2) d.Darstellung = 0;
-  if (d.Darstellung == 2) {
+  if (static_cast<std::uint8_t>(d.Darstellung) > static_cast<std::uint8_t>(DisplayMode::kPercentOfFirst))
+    d.Darstellung = DisplayMode::kAbsolute;
+  if (d.Darstellung == DisplayMode::kPercentOfFirst) {
     d.Tage30 = 0;
     d.Tage90 = 0;
     d.Tage200 = 0;
   }
-  if (d.Darstellung != 0) d.MulYAchse = 0;
+  if (d.Darstellung != DisplayMode::kAbsolute) d.MulYAchse = 0;
 }
 
 std::uint8_t InitialYAchsenPapier(const GrafikDefinition& normalised) {
-  return normalised.Darstellung == 2 ? 1 : 0;
+  return normalised.Darstellung == DisplayMode::kPercentOfFirst ? 1 : 0;
 }
 
 }  // namespace tresolin

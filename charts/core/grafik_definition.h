@@ -13,6 +13,15 @@ namespace tresolin {
 
 inline constexpr int kMaxChartSecurities = 4;
 
+// How a chart shows its prices; the value is the byte of a saved chart. A damaged saved chart may
+// hold another byte: the definition keeps it as read (and writes it back so), and
+// NormaliseDefinition counts it as kAbsolute.
+enum class DisplayMode : std::uint8_t {
+  kAbsolute = 0,        // the prices themselves
+  kPercentOfStart = 1,  // each security in percent of its start value
+  kPercentOfFirst = 2,  // each security in percent of the first security
+};
+
 struct GrafikDefinition {
   static constexpr std::size_t kSize = 29;
 
@@ -26,7 +35,7 @@ struct GrafikDefinition {
   std::uint8_t Tage200 = 0;
   std::uint8_t Durchschn = 0;
   std::uint8_t MulYAchse = 0;
-  std::uint8_t Darstellung = 0;  // 0 absolute, 1 percent of the start value, 2 percent of the first security
+  DisplayMode Darstellung = DisplayMode::kAbsolute;
 
   friend bool operator==(const GrafikDefinition&, const GrafikDefinition&) = default;
 };

@@ -14,7 +14,7 @@ void PrintTo(const GrafikRecord& r, std::ostream* os) {
   *os << "{\"" << r.Name << "\", " << int{d.AnzahlPapiere} << " [" << d.Papiere[0] << "," << d.Papiere[1]
       << "," << d.Papiere[2] << "," << d.Papiere[3] << "," << d.Papiere[4] << "], "
       << FormatDatum(d.Startdatum) << " - " << FormatDatum(d.Enddatum) << ", Darstellung "
-      << int{d.Darstellung} << ", Statuszeile " << int{r.Statuszeile} << "}";
+      << static_cast<int>(d.Darstellung) << ", Statuszeile " << int{r.Statuszeile} << "}";
 }
 
 void EncodeGrafikRecord(const GrafikRecord& r, std::uint8_t* out) {

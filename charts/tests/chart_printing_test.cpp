@@ -44,7 +44,7 @@ class ChartPrintingTest : public ::testing::Test {
     definition = GrafikDefinition{};
     definition.AnzahlPapiere = 2;
     definition.Papiere = {0, 1, -1, -1, -1};
-    definition.Darstellung = darstellung;
+    definition.Darstellung = static_cast<DisplayMode>(darstellung);
     NormaliseDefinition(definition);
     const std::vector<std::vector<KursRecord>> prices = {Prices({{0, 100}, {10, 110}, {20, 90}, {40, 120}}),
                                                          Prices({{0, 2000}, {40, 2500}})};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "store/core/io_error.h"
 #include "store/testing/temp_home.h"
 
@@ -37,7 +39,7 @@ TEST(GrafikRecordCodec, EveryByteAtItsOffset) {
   r.Definition.Tage30 = 1;
   r.Definition.Tage200 = 1;
   r.Definition.MulYAchse = 1;
-  r.Definition.Darstellung = 2;
+  r.Definition.Darstellung = DisplayMode::kPercentOfFirst;
   r.Statuszeile = 1;
   std::uint8_t bytes[GrafikRecord::kSize];
   EncodeGrafikRecord(r, bytes);
@@ -53,6 +55,15 @@ TEST(GrafikRecordCodec, EveryByteAtItsOffset) {
   expected.replace(41, 30, reinterpret_cast<const char*>(tail), 30);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 71), expected);
   EXPECT_EQ(DecodeGrafikRecord(bytes), r);
+
+  // A mode byte no version writes (a damaged chart) is read and written back as it stands; only
+  // the chart window's normalisation counts it as absolute.
+  std::uint8_t damaged[GrafikRecord::kSize];
+  std::copy(std::begin(bytes), std::end(bytes), damaged);
+  damaged[69] = 7;
+  std::uint8_t rewritten[GrafikRecord::kSize];
+  EncodeGrafikRecord(DecodeGrafikRecord(damaged), rewritten);
+  EXPECT_TRUE(std::equal(std::begin(damaged), std::end(damaged), std::begin(rewritten)));
 
   // Bytes after the name's NUL carry no meaning; a name without NUL is a damaged record.
   bytes[20] = 'x';
@@ -74,11 +85,11 @@ TEST(GrafikDefinition, NormalisationOfAWindowsCopy) {
   };
   for (const Case& c : cases) {
     GrafikDefinition d;
-    d.Darstellung = static_cast<std::uint8_t>(c.darstellung);
+    d.Darstellung = static_cast<DisplayMode>(c.darstellung);
     d.AnzahlPapiere = static_cast<std::uint8_t>(c.anzahl);
     d.Tage30 = d.Tage90 = d.Tage200 = d.MulYAchse = d.Durchschn = 1;
     NormaliseDefinition(d);
-    EXPECT_EQ(d.Darstellung, c.want_darstellung) << c.darstellung;
+    EXPECT_EQ(d.Darstellung, static_cast<DisplayMode>(c.want_darstellung)) << c.darstellung;
     EXPECT_EQ(d.AnzahlPapiere, c.want_anzahl) << c.darstellung;
     EXPECT_EQ(d.Tage30 + d.Tage90 + d.Tage200, 3 * c.tage) << c.darstellung;
     EXPECT_EQ(d.MulYAchse, c.mulyachse) << c.darstellung;

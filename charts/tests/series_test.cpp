@@ -275,7 +275,7 @@ TEST(Statistics, PercentOfStartAndMinMaxWithAverages) {
   const Datum start = D(1, 1, 1995);
   WritePrices(t, 1, {{50, start}, {55, Plus(start, 10)}});
   GrafikDefinition d = Def({1});
-  d.Darstellung = 1;
+  d.Darstellung = DisplayMode::kPercentOfStart;
   NormaliseDefinition(d);
   ChartSeries s = BuildSeries(t.home(), d);
   EXPECT_EQ(s.Reihen[0][0].Kurs, 0.0);
@@ -305,7 +305,7 @@ TEST(Statistics, RelativeToFirstSecurity) {
   WritePrices(t, 1, {{100, Plus(start, 2)}, {200, Plus(start, 4)}, {200, Plus(start, 6)}});
   WritePrices(t, 2, Daily(start, 7, 50.0));
   GrafikDefinition d = Def({1, 2});
-  d.Darstellung = 2;
+  d.Darstellung = DisplayMode::kPercentOfFirst;
   d.Tage30 = d.MulYAchse = 1;
   NormaliseDefinition(d);
   EXPECT_EQ(d.Tage30, 0);
@@ -334,14 +334,14 @@ TEST(Statistics, SecurityWithoutValueInThePeriodIsLeftOutOfScaling) {
   WritePrices(t, 1, Daily(start, 10, 2000000.0, 1000.0));  // above the old fixed bound
   WritePrices(t, 2, Daily(Plus(start, 30), 10, 5.0));      // all after the end
   GrafikDefinition d = Def({1, 2}, start, Plus(start, 9));
-  d.Darstellung = 1;
+  d.Darstellung = DisplayMode::kPercentOfStart;
   ChartSeries percent = BuildSeries(t.home(), d);
   EXPECT_EQ(percent.Statistik[1].Anzahl, 0u);
   EXPECT_FALSE(HasValue(percent.Statistik[1].Schnitt));
   EXPECT_TRUE(percent.GesamtDefiniert);
   EXPECT_EQ(percent.GesamtMin, 0.0);
 
-  d.Darstellung = 0;
+  d.Darstellung = DisplayMode::kAbsolute;
   ChartSeries absolute = BuildSeries(t.home(), d);
   EXPECT_DOUBLE_EQ(absolute.Statistik[0].Min, 2000000.0);
   EXPECT_DOUBLE_EQ(absolute.Statistik[0].Max, 2009000.0);
@@ -352,8 +352,8 @@ TEST(Statistics, SecurityWithoutValueInThePeriodIsLeftOutOfScaling) {
   ChartSeries s = BuildSeries(t.home(), swapped);
   EXPECT_FALSE(s.GesamtDefiniert);
   EXPECT_EQ(s.GesamtMax, kKeinWert);
-  EXPECT_EQ(CursorValueText(s.Reihen[0], start, 0), "-------------");
-  EXPECT_EQ(StatistikText(s.Statistik[0], s.Statistik[0].Min, 0), "-------------");
+  EXPECT_EQ(CursorValueText(s.Reihen[0], start, DisplayMode::kAbsolute), "-------------");
+  EXPECT_EQ(StatistikText(s.Statistik[0], s.Statistik[0].Min, DisplayMode::kAbsolute), "-------------");
 }
 
 TEST(Statistics, ZeroBaseInPercentModesGivesNoValues) {
@@ -363,13 +363,13 @@ TEST(Statistics, ZeroBaseInPercentModesGivesNoValues) {
   WritePrices(t, 1, {{0.0, start}, {10.0, Plus(start, 2)}});
   WritePrices(t, 2, Daily(start, 3, 10.0));
   GrafikDefinition d = Def({1, 2});
-  d.Darstellung = 1;
+  d.Darstellung = DisplayMode::kPercentOfStart;
   ChartSeries percent = BuildSeries(t.home(), d);
   for (const KursPunkt& p : percent.Reihen[0]) EXPECT_FALSE(HasValue(p.Kurs));
   EXPECT_EQ(percent.Statistik[0].Anzahl, 0u);
   EXPECT_EQ(percent.Statistik[1].Anzahl, 3u);
 
-  d.Darstellung = 2;
+  d.Darstellung = DisplayMode::kPercentOfFirst;
   ChartSeries relative = BuildSeries(t.home(), d);
   EXPECT_FALSE(HasValue(relative.Reihen[1][0].Kurs));
   EXPECT_DOUBLE_EQ(relative.Reihen[1][1].Kurs, 200.0);
@@ -416,16 +416,17 @@ TEST(CursorReadout, FirstPointNotBeforeTheCursorDay) {
   const Datum start = D(4, 3, 1994);
   std::vector<KursRecord> prices = {{100, start}, {103, Plus(start, 3)}};
   auto s = BuildDailySeries(prices, start, Plus(start, 4));
-  EXPECT_EQ(CursorValueText(s, start, 0), "  100.00");
-  EXPECT_EQ(CursorValueText(s, Plus(start, 1), 0), "*  101.00");
-  EXPECT_EQ(CursorValueText(s, Plus(start, 1), 1), "*  101.00%");
-  EXPECT_EQ(CursorValueText(s, Plus(start, 4), 0), "-------------");
+  EXPECT_EQ(CursorValueText(s, start, DisplayMode::kAbsolute), "  100.00");
+  EXPECT_EQ(CursorValueText(s, Plus(start, 1), DisplayMode::kAbsolute), "*  101.00");
+  EXPECT_EQ(CursorValueText(s, Plus(start, 1), DisplayMode::kPercentOfStart), "*  101.00%");
+  EXPECT_EQ(CursorValueText(s, Plus(start, 4), DisplayMode::kAbsolute), "-------------");
   EXPECT_EQ(CursorPointIndex(s, Plus(start, -10)), 0u);
   EXPECT_EQ(CursorPointIndex(s, Plus(start, 40)), 4u);  // none: the last point
-  EXPECT_EQ(CursorValueText({}, start, 0), "-------------");
-  EXPECT_EQ(LegendValueText(1234567.891, 0), "1234567.89");  // wider than 8 rather than cut
+  EXPECT_EQ(CursorValueText({}, start, DisplayMode::kAbsolute), "-------------");
+  // Wider than 8 rather than cut.
+  EXPECT_EQ(LegendValueText(1234567.891, DisplayMode::kAbsolute), "1234567.89");
   // A percentage of 1E70 (a price of 1E35 against one of 1E-33) has 71 digits before the point.
-  const std::string huge = LegendValueText(1e70, 1);
+  const std::string huge = LegendValueText(1e70, DisplayMode::kPercentOfStart);
   EXPECT_EQ(huge.size(), 71u + 4u);
   EXPECT_EQ(huge.front(), '1');
   EXPECT_TRUE(huge.ends_with(".00%")) << huge;
@@ -451,7 +452,7 @@ TEST(Achsenbreiten, DigitsAndWidthFromTheLargestValue) {
       {150, 1, 9, 5 * 9 + 8},        // d = 4 + 2
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Achsenbreite(c.max, static_cast<std::uint8_t>(c.darstellung), c.cw), c.width) << c.max;
+    EXPECT_EQ(Achsenbreite(c.max, static_cast<DisplayMode>(c.darstellung), c.cw), c.width) << c.max;
   }
   ChartSeries s;
   s.Statistik[0].Max = 250;

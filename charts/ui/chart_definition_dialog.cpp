@@ -7,6 +7,7 @@
 #include "framework/ask_datum.h"
 #include "framework/beep.h"
 #include "framework/cp1252.h"
+#include "framework/commands.h"
 #include "framework/hourglass.h"
 #include "framework/message_dialog.h"
 #include "store/core/master_file.h"
@@ -52,9 +53,7 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
                                              GrafikDefinition& definition, bool new_chart)
     : Dialog("KURSDARSTELLUNG", parent, kHelpContext), home_(home), profile_(profile), d_(definition) {
   Ui::KURSDARSTELLUNG ui;
-  ui.setupUi(this);
-  setObjectName("KURSDARSTELLUNG");
-  BindControls();
+  SetUp(ui);
   // The hidden buttons behind the date labels are pressed through the labels' mnemonics.
   for (int id : {kStartButton, kEndButton}) Control<QAbstractButton>(id)->setShortcut(QKeySequence());
   // Check boxes and radio buttons are as wide as their texts, which is where a click takes.
@@ -79,14 +78,17 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
     d_.Tage200 = defaults.tage200;
     d_.Durchschn = defaults.durchschn;
     d_.MulYAchse = defaults.mulyachse;
-    d_.Darstellung = static_cast<std::uint8_t>(defaults.darstellung & 0xFF);
+    d_.Darstellung = static_cast<DisplayMode>(defaults.darstellung & 0xFF);
   }
   SetChecked(kTage30, d_.Tage30 != 0);
   SetChecked(kTage90, d_.Tage90 != 0);
   SetChecked(kTage200, d_.Tage200 != 0);
   SetChecked(kDurchschn, d_.Durchschn != 0);
   SetChecked(kMulYAchse, d_.MulYAchse != 0);
-  SetChecked(d_.Darstellung == 1 ? kRelativStart : d_.Darstellung == 2 ? kRelativErstes : kAbsolut, true);
+  SetChecked(d_.Darstellung == DisplayMode::kPercentOfStart   ? kRelativStart
+             : d_.Darstellung == DisplayMode::kPercentOfFirst ? kRelativErstes
+                                                              : kAbsolut,
+             true);
   ShowDates();
   auto* chosen = Control<QListWidget>(kDarzustellen);
   for (int i = 0; i < kMaxChartSecurities; ++i) {
@@ -98,38 +100,28 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   watched->setFocus();
 }
 
-bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) {
+const MessageMap<ChartDefinitionDialog>& ChartDefinitionDialog::Map() {
   using N = tresolin::Notify;
-  if (what == N::SelChange) {
-    UpdateButtons();
-    return true;
-  }
-  if (id == kBeobachtet && what == N::DoubleClicked) return Hinzu(), true;
-  if (id == kDarzustellen && what == N::DoubleClicked) return Zurueck(), true;
-  if (what != N::Clicked) return false;
-  switch (id) {
-    case kHinzu:
-      Hinzu();
-      return true;
-    case kZurueck:
-      Zurueck();
-      return true;
-    case kStartLabel:
-    case kStartText:
-    case kStartButton:
-      AskStart();
-      return true;
-    case kEndLabel:
-    case kEndText:
-    case kEndButton:
-      AskEnd();
-      return true;
-    case 1:
-      Ok();
-      return true;
-    default:
-      return false;
-  }
+  static const MessageMap<ChartDefinitionDialog> map{{
+      {kBeobachtet, N::SelChange, &ChartDefinitionDialog::UpdateButtons},
+      {kDarzustellen, N::SelChange, &ChartDefinitionDialog::UpdateButtons},
+      {kBeobachtet, N::DoubleClicked, &ChartDefinitionDialog::Hinzu},
+      {kDarzustellen, N::DoubleClicked, &ChartDefinitionDialog::Zurueck},
+      {kHinzu, N::Clicked, &ChartDefinitionDialog::Hinzu},
+      {kZurueck, N::Clicked, &ChartDefinitionDialog::Zurueck},
+      {kStartLabel, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kStartText, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kStartButton, N::Clicked, &ChartDefinitionDialog::AskStart},
+      {kEndLabel, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {kEndText, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {kEndButton, N::Clicked, &ChartDefinitionDialog::AskEnd},
+      {cmd::kOk, N::Clicked, &ChartDefinitionDialog::Ok},
+  }};
+  return map;
+}
+
+bool ChartDefinitionDialog::Dispatch(int id, tresolin::Notify what) {
+  return Map().Dispatch(*this, id, what);
 }
 
 void ChartDefinitionDialog::UpdateButtons() {
@@ -201,8 +193,10 @@ void ChartDefinitionDialog::Ok() {
   d_.Tage200 = IsChecked(kTage200);
   d_.Durchschn = IsChecked(kDurchschn);
   d_.MulYAchse = IsChecked(kMulYAchse);
-  d_.Darstellung = IsChecked(kRelativErstes) ? 2 : IsChecked(kRelativStart) ? 1 : 0;
-  if (d_.Darstellung == 2 && d_.AnzahlPapiere < 2) {
+  d_.Darstellung = IsChecked(kRelativErstes)  ? DisplayMode::kPercentOfFirst
+                   : IsChecked(kRelativStart) ? DisplayMode::kPercentOfStart
+                                              : DisplayMode::kAbsolute;
+  if (d_.Darstellung == DisplayMode::kPercentOfFirst && d_.AnzahlPapiere < 2) {
     RunMessageDialog(this, kZuwenigPapiere);
     return;
   }
@@ -212,7 +206,7 @@ void ChartDefinitionDialog::Ok() {
   defaults.tage200 = d_.Tage200;
   defaults.durchschn = d_.Durchschn;
   defaults.mulyachse = d_.MulYAchse;
-  defaults.darstellung = d_.Darstellung;
+  defaults.darstellung = static_cast<int>(d_.Darstellung);
   WriteChartDialogDefaults(profile_, defaults);
   const ChartPeriod period = EffectivePeriod(home_, d_);
   if (!IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) &&

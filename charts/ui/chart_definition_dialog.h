@@ -27,6 +27,7 @@ class ChartDefinitionDialog : public Dialog {
   bool Dispatch(int id, tresolin::Notify what) override;
 
  private:
+  static const MessageMap<ChartDefinitionDialog>& Map();
   void UpdateButtons();
   void ShowDates();
   void Hinzu();

@@ -48,7 +48,7 @@ struct ValueRange {
 };
 ValueRange CurveRange(const ChartSeries& s, const GrafikDefinition& d, int i) {
   const SeriesStatistik& st = s.Statistik[static_cast<std::size_t>(i)];
-  if (d.Darstellung == 0) return {st.Anzahl > 0, st.Min, st.Max};
+  if (d.Darstellung == DisplayMode::kAbsolute) return {st.Anzahl > 0, st.Min, st.Max};
   return {s.GesamtDefiniert, s.GesamtMin, s.GesamtMax};
 }
 
@@ -111,9 +111,9 @@ AxisRules RulesOf(const ChartPicture& pic) {
   r.label_gap = u / 2;
   r.label_rise = h / 2;
   r.top_margin = h / 2;
-  if (d.Darstellung == 0) {
+  if (d.Darstellung == DisplayMode::kAbsolute) {
     for (int i = 0; i < count; ++i) add(i);
-  } else if (d.Darstellung == 1) {
+  } else if (d.Darstellung == DisplayMode::kPercentOfStart) {
     if (count >= 1) add(0);
   } else if (count >= 2) {
     add(1);
@@ -146,9 +146,11 @@ void DrawValueAxes(QPainter& p, const ChartLayout& l, const ChartPicture& pic, c
       VLine(p, ax, l.time_axis_y, end);
       DrawMarker(p, i, QPoint(ax, end), rules.marker_half);
     }
-    const QColor text_colour = d.Darstellung == 2 ? pic.colours[0] : pic.colours[static_cast<std::size_t>(i)];
+    const QColor text_colour = d.Darstellung == DisplayMode::kPercentOfFirst
+                                   ? pic.colours[0]
+                                   : pic.colours[static_cast<std::size_t>(i)];
     const int decimals = Nearest(step) > 0 ? 0 : 2;
-    const char* percent = d.Darstellung != 0 ? "%" : "";
+    const char* percent = d.Darstellung != DisplayMode::kAbsolute ? "%" : "";
     double v = std::trunc((r.min + step) / step) * step;
     auto y_of = [&](double value) { return l.null_linie - (value - r.min) * l.hoehe / (r.max - r.min); };
     for (double y = y_of(v); y > l.plot_top + rules.top_margin; v += step, y = y_of(v)) {
@@ -194,7 +196,7 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   const int marker_half = pic.font.metrics.height / 2;
   QPolygon line, marks;
   auto x_of = [&](std::size_t k) { return Nearest(l.plot_left + static_cast<double>(k) * l.pro_tag); };
-  for (int i = d.Darstellung == 2 ? 1 : 0; i < count; ++i) {
+  for (int i = d.Darstellung == DisplayMode::kPercentOfFirst ? 1 : 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
     const KursPunkte& pts = s.Reihen[slot];
     const ValueRange r = CurveRange(s, d, i);
@@ -222,7 +224,7 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
       };
       line << QPoint(x_of(k), y_of(pts[k].Kurs));
       mark(k);
-      const bool every_value = d.Darstellung == 2;
+      const bool every_value = d.Darstellung == DisplayMode::kPercentOfFirst;
       for (++k; k < pts.size(); ++k) {
         const KursPunkt& pt = pts[k];
         if (HasValue(pt.Kurs) && (every_value || !pt.Interpoliert)) line << QPoint(x_of(k), y_of(pt.Kurs));
@@ -269,7 +271,7 @@ void ChartText(QPainter& p, const GdiFont& font, int x, int y, const QString& te
 }
 
 bool UsesMarkers(const GrafikDefinition& d, bool monochrome) {
-  return monochrome && d.Darstellung == 0 && Count(d) >= 2;
+  return monochrome && d.Darstellung == DisplayMode::kAbsolute && Count(d) >= 2;
 }
 
 void DrawMarker(QPainter& p, int index, QPoint c, int m) {
@@ -351,7 +353,8 @@ ChartLayout DrawChart(QPainter& p, const QRect& area, const ChartPicture& pic) {
   DrawTimeAxis(p, l, pic, rules);
   DrawValueAxes(p, l, pic, rules);
   const ChartSeries& s = *pic.series;
-  if (pic.definition->Darstellung == 1 && s.GesamtDefiniert && !s.Reihen[0].empty()) {
+  if (pic.definition->Darstellung == DisplayMode::kPercentOfStart && s.GesamtDefiniert &&
+      !s.Reihen[0].empty()) {
     // The 0 % line: the first value of the first security.
     const auto first = std::find_if(s.Reihen[0].begin(), s.Reihen[0].end(),
                                     [](const KursPunkt& pt) { return HasValue(pt.Kurs); });
@@ -406,7 +409,7 @@ LegendRow RowOf(const LegendPicture& lg, int i) {
   const auto slot = static_cast<std::size_t>(i);
   LegendRow row;
   row.name = lg.names[slot];
-  if (d.Darstellung == 2 && i == 0) return row;
+  if (d.Darstellung == DisplayMode::kPercentOfFirst && i == 0) return row;
   row.values = true;
   row.datum = QString::fromStdString(FormatDatum(lg.cursordatum));
   row.cursor = QString::fromStdString(CursorValueText(s.Reihen[slot], lg.cursordatum, d.Darstellung));

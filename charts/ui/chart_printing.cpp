@@ -51,7 +51,7 @@ void DrawTable(QPainter& p, const ChartPage& page, int top) {
     const int y = top + (i + 1) * h + 3;
     p.setPen(QPen(pic.colours[slot], 1));
     ChartText(p, font, 1, y, page.names[slot]);
-    if (!(d.Darstellung == 2 && i == 0)) {
+    if (!(d.Darstellung == DisplayMode::kPercentOfFirst && i == 0)) {
       const SeriesStatistik& st = s.Statistik[slot];
       const bool defined = st.Anzahl > 0;
       auto extreme = [&](double value, int right) {
@@ -79,9 +79,7 @@ class PageAreaDialog : public Dialog {
  public:
   explicit PageAreaDialog(QWidget& frame) : Dialog("KURSGR_WODRUCKEN", &frame) {
     Ui::KURSGR_WODRUCKEN ui;
-    ui.setupUi(this);
-    setObjectName("KURSGR_WODRUCKEN");
-    BindControls();
+    SetUp(ui);
     SetChecked(kUpperHalf, true);
     FocusItem(kUpperHalf);
   }

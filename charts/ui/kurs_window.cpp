@@ -174,7 +174,8 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
 }
 
 bool KursWindow::YAxisSwitchable() const {
-  return definition_.Darstellung == 0 && definition_.AnzahlPapiere >= 2 && definition_.MulYAchse == 0;
+  return definition_.Darstellung == DisplayMode::kAbsolute && definition_.AnzahlPapiere >= 2 &&
+         definition_.MulYAchse == 0;
 }
 
 ChartPicture KursWindow::Picture() const {

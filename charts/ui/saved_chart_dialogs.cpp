@@ -15,19 +15,17 @@ namespace tresolin {
 
 ChartNameDialog::ChartNameDialog(QWidget* parent) : Dialog("KURSGR_SPEICHERN", parent) {
   Ui::KURSGR_SPEICHERN ui;
-  ui.setupUi(this);
-  setObjectName("KURSGR_SPEICHERN");
-  BindControls();
+  SetUp(ui);
   FocusItem(kName);
 }
 
-bool ChartNameDialog::Dispatch(int id, tresolin::Notify what) {
-  if (id == kSpeichern && what == tresolin::Notify::Clicked) {
-    Speichern();
-    return true;
-  }
-  return false;
+const MessageMap<ChartNameDialog>& ChartNameDialog::Map() {
+  static const MessageMap<ChartNameDialog> map{
+      {{kSpeichern, tresolin::Notify::Clicked, &ChartNameDialog::Speichern}}};
+  return map;
 }
+
+bool ChartNameDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
 
 void ChartNameDialog::Speichern() {
   // The name goes into a 41-byte field of the saved-charts file and becomes a window caption:
@@ -61,9 +59,7 @@ bool ConfirmReplaceChart(QWidget* parent) {
 SavedChartsDialog::SavedChartsDialog(QWidget* parent, const DataHome& home)
     : Dialog("KURSGR_LADEN", parent, 221), home_(home) {
   Ui::KURSGR_LADEN ui;
-  ui.setupUi(this);
-  setObjectName("KURSGR_LADEN");
-  BindControls();
+  SetUp(ui);
   Hourglass hourglass;
   auto* list = Control<QListWidget>(kList);
   list->setSortingEnabled(true);
@@ -74,22 +70,18 @@ SavedChartsDialog::SavedChartsDialog(QWidget* parent, const DataHome& home)
   UpdateButtons();
 }
 
-bool SavedChartsDialog::Dispatch(int id, tresolin::Notify what) {
-  if (id == kList && what == tresolin::Notify::SelChange) {
-    UpdateButtons();
-    return true;
-  }
-  if ((id == kLaden && what == tresolin::Notify::Clicked) ||
-      (id == kList && what == tresolin::Notify::DoubleClicked)) {
-    Laden();
-    return true;
-  }
-  if (id == kLoeschen && what == tresolin::Notify::Clicked) {
-    Loeschen();
-    return true;
-  }
-  return false;
+const MessageMap<SavedChartsDialog>& SavedChartsDialog::Map() {
+  using N = tresolin::Notify;
+  static const MessageMap<SavedChartsDialog> map{{
+      {kList, N::SelChange, &SavedChartsDialog::UpdateButtons},
+      {kLaden, N::Clicked, &SavedChartsDialog::Laden},
+      {kList, N::DoubleClicked, &SavedChartsDialog::Laden},
+      {kLoeschen, N::Clicked, &SavedChartsDialog::Loeschen},
+  }};
+  return map;
 }
+
+bool SavedChartsDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dispatch(*this, id, what); }
 
 void SavedChartsDialog::UpdateButtons() {
   const bool selected = Control<QListWidget>(kList)->currentItem() != nullptr;

@@ -23,6 +23,7 @@ class ChartNameDialog : public Dialog {
   bool Dispatch(int id, tresolin::Notify what) override;
 
  private:
+  static const MessageMap<ChartNameDialog>& Map();
   void Speichern();
   std::string name_;  // Windows-1252
 };
@@ -45,6 +46,7 @@ class SavedChartsDialog : public Dialog {
   bool Dispatch(int id, tresolin::Notify what) override;
 
  private:
+  static const MessageMap<SavedChartsDialog>& Map();
   void UpdateButtons();
   std::optional<std::uint32_t> SelectedRecord() const;
   void Laden();

@@ -20,6 +20,7 @@
 #include "framework/message_dialog.h"
 #include "framework/picture_button.h"
 #include "framework/testing/gui_harness.h"
+#include "framework/widget_behaviours.h"
 #include "resources/pictures.h"
 
 namespace tresolin {
@@ -384,7 +385,7 @@ TEST_F(DialogTest, ASelectableFieldLooksTheSameAndSelectsOnceTheMouseComes) {
   new QVBoxLayout(&window);
   QLabel* plain = field(&window);
   QLabel* deferred = field(&window);
-  Dialog::SelectableWhenPointedAt(deferred);
+  SelectableWhenPointedAt(deferred);
   window.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(deferred->grab().toImage(), plain->grab().toImage());

@@ -42,9 +42,7 @@ class CopyDialog : public Dialog {
   CopyDialog(DepotWindow& window, Profile& profile)
       : Dialog("DEPOT_KOPIEREN", &window, 263), window_(window), profile_(profile) {
     Ui::DEPOT_KOPIEREN ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_KOPIEREN");
-    BindControls();
+    SetUp(ui);
     SetChecked(ReadDepotCopyKind(profile) == 1 ? kText : kGrafik, true);
   }
 

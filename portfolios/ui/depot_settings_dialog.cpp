@@ -16,9 +16,7 @@ class SettingsDialog : public Dialog {
   SettingsDialog(DepotWindow& window, Profile& profile)
       : Dialog("DEPOT_EINSTELLUNGEN", &window, 262), window_(window), profile_(profile) {
     Ui::DEPOT_EINSTELLUNGEN ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_EINSTELLUNGEN");
-    BindControls();
+    SetUp(ui);
     const DepotSettings& s = window.Settings();
     SetChecked(s.Sortierung == 0 ? kKaufdatum : kPapiernamen, true);
     SetChecked(kZusammenfassen, s.Zusammenfassen);

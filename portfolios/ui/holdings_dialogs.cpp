@@ -67,9 +67,7 @@ class PurchaseDialog : public Dialog {
   PurchaseDialog(QWidget* parent, const DataHome& home, std::uint32_t depot, int index)
       : Dialog("DEPOT_PAPIER_KAUFEN", parent, 264), home_(home), depot_(depot), index_(index) {
     Ui::DEPOT_PAPIER_KAUFEN ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_PAPIER_KAUFEN");
-    BindControls();
+    SetUp(ui);
     Hourglass busy;
     // A list to choose from, not to type into; typing a letter jumps to the next name with it.
     QComboBox* combo = Combo();
@@ -125,9 +123,7 @@ class SaleResultDialog : public Dialog {
  public:
   SaleResultDialog(QWidget* parent, const SaleTexts& texts) : Dialog("DEPOT_VERKAUFERLOES", parent) {
     Ui::DEPOT_VERKAUFERLOES ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_VERKAUFERLOES");
-    BindControls();
+    SetUp(ui);
     SetItemText(300, FromCp1252(texts.Papier));
     SetItemText(301, FromCp1252(texts.Gewinn));
     SetItemText(302, FromCp1252(texts.Prozent));
@@ -140,9 +136,7 @@ class SaleDialog : public Dialog {
   SaleDialog(QWidget* parent, const DataHome& home, std::uint32_t depot)
       : Dialog("DEPOT_PAPIER_VERKAUFEN", parent, 265), home_(home), depot_(depot) {
     Ui::DEPOT_PAPIER_VERKAUFEN ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_PAPIER_VERKAUFEN");
-    BindControls();
+    SetUp(ui);
     SetUpHoldingList(*this);
     FillHoldingList(*this, home, depot);
   }
@@ -187,9 +181,7 @@ class EditDialog : public Dialog {
   EditDialog(QWidget* parent, const DataHome& home, std::uint32_t depot)
       : Dialog("DEPOT_EDIT", parent, 261), home_(home), depot_(depot) {
     Ui::DEPOT_EDIT ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_EDIT");
-    BindControls();
+    SetUp(ui);
     SetUpHoldingList(*this);
     FillHoldingList(*this, home, depot);
   }

@@ -43,9 +43,7 @@ class NameDialog : public Dialog {
  public:
   NameDialog(QWidget* parent, const std::string& name) : Dialog("DEPOT_BENENNEN", parent, 260) {
     Ui::DEPOT_BENENNEN ui;
-    ui.setupUi(this);
-    setObjectName("DEPOT_BENENNEN");
-    BindControls();
+    SetUp(ui);
     SetItemText(kNameEdit, FromCp1252(name));
   }
   std::string Name() const { return name_; }
@@ -83,9 +81,7 @@ class SavedDepotsDialog : public Dialog {
   SavedDepotsDialog(MdiFrame& frame, const DataHome& home)
       : Dialog("GESPEICHERTE_DEPOTS", &frame, 266), frame_(frame), home_(home) {
     Ui::GESPEICHERTE_DEPOTS ui;
-    ui.setupUi(this);
-    setObjectName("GESPEICHERTE_DEPOTS");
-    BindControls();
+    SetUp(ui);
     Fill(0);
   }
 

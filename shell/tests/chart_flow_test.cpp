@@ -274,7 +274,7 @@ TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWin
   ASSERT_NE(changed, nullptr);
   EXPECT_EQ(changed->windowTitle(), "Kursgrafik #1");
   EXPECT_EQ(changed->Kursgrafiknummer(), 1);
-  EXPECT_EQ(changed->Definition().Darstellung, 1);
+  EXPECT_EQ(changed->Definition().Darstellung, DisplayMode::kPercentOfStart);
 }
 
 }  // namespace

@@ -59,9 +59,7 @@ void RunCsvImport(QWidget* parent, const DataHome& home) {
 CsvImportDialog::CsvImportDialog(QWidget* parent, const DataHome& home)
     : Dialog("CSV_IMPORT", parent, kHelpContext), home_(home) {
   Ui::CSV_IMPORT ui;
-  ui.setupUi(this);
-  setObjectName("CSV_IMPORT");
-  BindControls();
+  SetUp(ui);
   securities_ = ReadAllSecurities(home_);
   auto* security = Control<QComboBox>(kSecurity);
   for (const PapierRecord& r : securities_) security->addItem(FromCp1252(r.Name));
@@ -295,9 +293,7 @@ CsvImportResultDialog::CsvImportResultDialog(QWidget* parent, const QString& sum
                                              const CsvReading& reading, bool stored)
     : Dialog("CSV_IMPORT_ERGEBNIS", parent, CsvImportDialog::kHelpContext) {
   Ui::CSV_IMPORT_ERGEBNIS ui;
-  ui.setupUi(this);
-  setObjectName("CSV_IMPORT_ERGEBNIS");
-  BindControls();
+  SetUp(ui);
   SetItemText(kSummary, summary);
   auto* prices = Control<QListWidget>(kStored);
   auto* rejected = Control<QListWidget>(kRejected);

@@ -33,9 +33,7 @@ PriceEntryDialog::PriceEntryDialog(QWidget* parent, const DataHome& home)
     : Dialog("KURSEINGABE", parent, kHelpContext), home_(home) {
   Hourglass hourglass;
   Ui::KURSEINGABE ui;
-  ui.setupUi(this);
-  setObjectName("KURSEINGABE");
-  BindControls();
+  SetUp(ui);
   hbar_ = Control<QScrollBar>(kHScroll);
   vbar_ = Control<QScrollBar>(kVScroll);
   connect(hbar_, &QScrollBar::sliderReleased, this, &PriceEntryDialog::ThumbReleased);
@@ -87,7 +85,7 @@ QLabel* PriceEntryDialog::NameLabel(int i) const {
 
 QString PriceEntryDialog::RowName(int i) const { return NameLabel(i)->text().replace("&&", "&"); }
 
-bool PriceEntryDialog::Dispatch(int id, Notify what) {
+const MessageMap<PriceEntryDialog>& PriceEntryDialog::Map() {
   static const MessageMap<PriceEntryDialog> map{{
       {kHScroll, Notify::Scroll, &PriceEntryDialog::HScroll},
       {kVScroll, Notify::Scroll, &PriceEntryDialog::VScroll},
@@ -96,8 +94,10 @@ bool PriceEntryDialog::Dispatch(int id, Notify what) {
       {kDatum, Notify::Clicked, &PriceEntryDialog::JumpToDate},
       {cmd::kOk, Notify::Clicked, &PriceEntryDialog::Ok},
   }};
-  return map.Dispatch(*this, id, what);
+  return map;
 }
+
+bool PriceEntryDialog::Dispatch(int id, Notify what) { return Map().Dispatch(*this, id, what); }
 
 void PriceEntryDialog::ReadRows(bool alphabetical) {
   std::vector<NamedSecurity> all = ReadSecurityNames(home_);

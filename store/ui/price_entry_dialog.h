@@ -43,6 +43,7 @@ class PriceEntryDialog : public Dialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static const MessageMap<PriceEntryDialog>& Map();
   struct Row {
     std::string name;  // Windows-1252, made a text only when shown
     std::int32_t nummer;

@@ -58,9 +58,7 @@ class KindDialog : public Dialog {
  public:
   KindDialog(QWidget* owner, int kind, int help_context) : Dialog("PAPIERAUFNAHME_ART", owner, help_context) {
     Ui::PAPIERAUFNAHME_ART ui;
-    ui.setupUi(this);
-    setObjectName("PAPIERAUFNAHME_ART");
-    BindControls();
+    SetUp(ui);
     const int radio = kKindFirstRadio + std::clamp(kind, 0, kPapierArtCount - 1);
     SetChecked(radio, true);
     FocusItem(radio);
@@ -80,9 +78,7 @@ class MemoDialog : public Dialog {
  public:
   MemoDialog(QWidget* owner, const std::string& notiz) : Dialog("MEMOFELDEINGABE", owner, kHelpMemo) {
     Ui::MEMOFELDEINGABE ui;
-    ui.setupUi(this);
-    setObjectName("MEMOFELDEINGABE");
-    BindControls();
+    SetUp(ui);
     accepted_ = MemoForEdit(notiz);
     SetItemText(kMemoEdit, accepted_);
     FocusItem(kMemoEdit);
@@ -90,13 +86,16 @@ class MemoDialog : public Dialog {
   const std::string& Notiz() const { return notiz_; }
 
  protected:
-  bool Dispatch(int id, Notify what) override {
-    if (id == kMemoEdit && what == Notify::Changed) return LimitLength(), true;
-    if (id == cmd::kOk && what == Notify::Clicked) return Ok(), true;
-    return false;
-  }
+  bool Dispatch(int id, Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<MemoDialog>& Map() {
+    static const MessageMap<MemoDialog> map{{
+        {kMemoEdit, Notify::Changed, &MemoDialog::LimitLength},
+        {cmd::kOk, Notify::Clicked, &MemoDialog::Ok},
+    }};
+    return map;
+  }
   // The memo holds at most 255 bytes; a change that would make it longer is refused.
   void LimitLength() {
     auto* edit = Control<QPlainTextEdit>(kMemoEdit);
@@ -131,12 +130,6 @@ class MemoDialog : public Dialog {
   std::string notiz_;
 };
 
-template <class U>
-void SetUp(QDialog* dialog) {
-  U ui;
-  ui.setupUi(dialog);
-}
-
 QString ResourceOf(bool change, int art) {
   const QString kind = IsFund(art) ? "FOND" : IsWarrant(art) ? "OPTION" : "AKTIE";
   return (change ? "PAPIERAENDERN_" : "PAPIERAUFNAHME_") + kind;
@@ -152,37 +145,30 @@ class SecurityDialog : public Dialog {
         record_(std::move(record)),
         position_(position) {
     const QString resource = objectName();
-    if (resource == "PAPIERAUFNAHME_AKTIE") SetUp<Ui::PAPIERAUFNAHME_AKTIE>(this);
-    if (resource == "PAPIERAUFNAHME_FOND") SetUp<Ui::PAPIERAUFNAHME_FOND>(this);
-    if (resource == "PAPIERAUFNAHME_OPTION") SetUp<Ui::PAPIERAUFNAHME_OPTION>(this);
-    if (resource == "PAPIERAENDERN_AKTIE") SetUp<Ui::PAPIERAENDERN_AKTIE>(this);
-    if (resource == "PAPIERAENDERN_FOND") SetUp<Ui::PAPIERAENDERN_FOND>(this);
-    if (resource == "PAPIERAENDERN_OPTION") SetUp<Ui::PAPIERAENDERN_OPTION>(this);
-    setObjectName(resource);
-    BindControls();
+    auto set_up = [this](auto form) { SetUp(form); };
+    if (resource == "PAPIERAUFNAHME_AKTIE") set_up(Ui::PAPIERAUFNAHME_AKTIE{});
+    if (resource == "PAPIERAUFNAHME_FOND") set_up(Ui::PAPIERAUFNAHME_FOND{});
+    if (resource == "PAPIERAUFNAHME_OPTION") set_up(Ui::PAPIERAUFNAHME_OPTION{});
+    if (resource == "PAPIERAENDERN_AKTIE") set_up(Ui::PAPIERAENDERN_AKTIE{});
+    if (resource == "PAPIERAENDERN_FOND") set_up(Ui::PAPIERAENDERN_FOND{});
+    if (resource == "PAPIERAENDERN_OPTION") set_up(Ui::PAPIERAENDERN_OPTION{});
     Fill();
     FocusItem(kName);
   }
 
  protected:
-  bool Dispatch(int id, Notify what) override {
-    if (what != Notify::Clicked) return false;
-    switch (id) {
-      case cmd::kOk:
-        Ok();
-        return true;
-      case kNotiz:
-        EditMemo();
-        return true;
-      case kTypAendern:
-        EndDialog(kTypAendern);
-        return true;
-      default:
-        return false;
-    }
-  }
+  bool Dispatch(int id, Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<SecurityDialog>& Map() {
+    static const MessageMap<SecurityDialog> map{{
+        {cmd::kOk, Notify::Clicked, &SecurityDialog::Ok},
+        {kNotiz, Notify::Clicked, &SecurityDialog::EditMemo},
+        {kTypAendern, Notify::Clicked, &SecurityDialog::TypAendern},
+    }};
+    return map;
+  }
+  void TypAendern() { EndDialog(kTypAendern); }
   void Fill() {
     const PapierRecord& r = record_;
     SetItemText(kName, FromCp1252(r.Name));

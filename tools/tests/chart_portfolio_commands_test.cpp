@@ -94,7 +94,7 @@ TEST_F(ChartPortfolioCommands, ChartsListsSavedChartsAndCheckFindsFreeNumbers) {
   chart.Name = "M\xE4rz";
   chart.Definition.AnzahlPapiere = 2;
   chart.Definition.Papiere = {2, 0, -1, -1, -1};
-  chart.Definition.Darstellung = 1;
+  chart.Definition.Darstellung = DisplayMode::kPercentOfStart;
   chart.Statuszeile = 1;
   SaveChart(t.home(), chart);
   Result r = Run({"charts"});

@@ -10,7 +10,6 @@ namespace tresolin {
 namespace {
 
 constexpr int kChartPlaces = 4;
-constexpr std::uint8_t kRelativeToFirst = 2;
 
 enum class Outcome { kUntouched, kChanged, kRemoved };
 
@@ -31,7 +30,7 @@ Outcome RemoveFromChart(GrafikDefinition& d, std::int32_t nummer) {
   // Only a chart that showed the security can lose its meaning here; any other chart stays as the
   // user saved it, whatever its mode.
   if (!touched) return Outcome::kUntouched;
-  if (d.AnzahlPapiere == 0 || (d.AnzahlPapiere == 1 && d.Darstellung == kRelativeToFirst))
+  if (d.AnzahlPapiere == 0 || (d.AnzahlPapiere == 1 && d.Darstellung == DisplayMode::kPercentOfFirst))
     return Outcome::kRemoved;
   return Outcome::kChanged;
 }

@@ -35,7 +35,7 @@ inline GrafikRecord Chart(const std::string& name, std::vector<std::int16_t> pap
   r.Name = name;
   r.Definition.AnzahlPapiere = static_cast<std::uint8_t>(papiere.size());
   for (std::size_t i = 0; i < papiere.size(); ++i) r.Definition.Papiere[i] = papiere[i];
-  r.Definition.Darstellung = darstellung;
+  r.Definition.Darstellung = static_cast<DisplayMode>(darstellung);
   return r;
 }
 

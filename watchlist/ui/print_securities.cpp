@@ -232,9 +232,7 @@ class PrintSecuritiesDialog : public Dialog {
   PrintSecuritiesDialog(QWidget& frame, const DataHome& home, const PrinterDC& dc)
       : Dialog("PAPIERE_DRUCKEN", &frame, kHelpContext), frame_(frame), home_(home), dc_(dc) {
     Ui::PAPIERE_DRUCKEN ui;
-    ui.setupUi(this);
-    setObjectName("PAPIERE_DRUCKEN");
-    BindControls();
+    SetUp(ui);
     SetChecked(kAllSecurities, true);
     for (const Column& c : kColumns) SetChecked(c.box, true);
     SetChecked(kWarrantInfoBox, true);
@@ -242,25 +240,33 @@ class PrintSecuritiesDialog : public Dialog {
   }
 
  protected:
-  bool Dispatch(int id, Notify what) override {
-    if (what != Notify::Clicked) return false;
-    if (id == kAllSecurities || id == kSomeSecurities) {
-      KindsChosen();
-      return true;
-    }
-    if ((id >= kFirstKindBox && id < kFirstKindBox + kPapierArtCount) ||
-        (id >= kFirstColumnBox && id <= kWarrantInfoBox)) {
-      CheckWidth();
-      return true;
-    }
-    if (id == kPrintButton) {
-      Print();
-      return true;
-    }
-    return false;
-  }
+  bool Dispatch(int id, Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<PrintSecuritiesDialog>& Map() {
+    using D = PrintSecuritiesDialog;
+    // Every kind box (310-314) and every column box (320-326) changes the width of the list.
+    static const MessageMap<D> map{{
+        {kAllSecurities, Notify::Clicked, &D::KindsChosen},
+        {kSomeSecurities, Notify::Clicked, &D::KindsChosen},
+        {kFirstKindBox, Notify::Clicked, &D::CheckWidth},
+        {kFirstKindBox + 1, Notify::Clicked, &D::CheckWidth},
+        {kFirstKindBox + 2, Notify::Clicked, &D::CheckWidth},
+        {kFirstKindBox + 3, Notify::Clicked, &D::CheckWidth},
+        {kFirstKindBox + 4, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox + 1, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox + 2, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox + 3, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox + 4, Notify::Clicked, &D::CheckWidth},
+        {kFirstColumnBox + 5, Notify::Clicked, &D::CheckWidth},
+        {kWarrantInfoBox, Notify::Clicked, &D::CheckWidth},
+        {kPrintButton, Notify::Clicked, &D::Print},
+    }};
+    static_assert(kPapierArtCount == 5 && kWarrantInfoBox == kFirstColumnBox + 6);
+    return map;
+  }
+
   void KindsChosen() {
     const bool some = IsChecked(kSomeSecurities);
     for (int i = 0; i < kPapierArtCount; ++i) EnableItem(kFirstKindBox + i, some);

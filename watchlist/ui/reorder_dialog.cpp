@@ -35,9 +35,7 @@ void Select(QListWidget* list, std::optional<std::size_t> row) {
 ReorderDialog::ReorderDialog(QWidget* parent, const DataHome& home)
     : Dialog("BEOPA_ORDNEN", parent, kHelpContext), session_(home) {
   Ui::BEOPA_ORDNEN ui;
-  ui.setupUi(this);
-  setObjectName("BEOPA_ORDNEN");
-  BindControls();
+  SetUp(ui);
   left_ = Control<QListWidget>(kAlt);
   right_ = Control<QListWidget>(kNeu);
   left_->addItems(Names(session_.left()));
@@ -56,28 +54,18 @@ ReorderDialog::~ReorderDialog() {
   }
 }
 
-bool ReorderDialog::Dispatch(int id, Notify what) {
-  if (what != Notify::Clicked) return false;
-  switch (id) {
-    case kHinzu:
-      Hinzu();
-      return true;
-    case kZurueck:
-      Zurueck();
-      return true;
-    case kRest:
-      Rest();
-      return true;
-    case cmd::kOk:
-      Ok();
-      return true;
-    case cmd::kCancel:
-      Abbruch();
-      return true;
-    default:
-      return false;
-  }
+const MessageMap<ReorderDialog>& ReorderDialog::Map() {
+  static const MessageMap<ReorderDialog> map{{
+      {kHinzu, Notify::Clicked, &ReorderDialog::Hinzu},
+      {kZurueck, Notify::Clicked, &ReorderDialog::Zurueck},
+      {kRest, Notify::Clicked, &ReorderDialog::Rest},
+      {cmd::kOk, Notify::Clicked, &ReorderDialog::Ok},
+      {cmd::kCancel, Notify::Clicked, &ReorderDialog::Abbruch},
+  }};
+  return map;
 }
+
+bool ReorderDialog::Dispatch(int id, Notify what) { return Map().Dispatch(*this, id, what); }
 
 void ReorderDialog::ShowSelections() {
   Select(left_, session_.left_selection());

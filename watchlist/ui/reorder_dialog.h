@@ -24,6 +24,7 @@ class ReorderDialog : public Dialog {
   void reject() override {}  // Escape and the close box do not end it
 
  private:
+  static const MessageMap<ReorderDialog>& Map();
   void Hinzu();
   void Zurueck();
   void Rest();

@@ -45,9 +45,7 @@ const MessageDialogResource kBeopaLoeschenInKursgrafik{
 WatchlistDialog::WatchlistDialog(MdiFrame& frame, const DataHome& home)
     : Dialog("BEOBACHTETE_PAPIERE", &frame, kHelpContext), frame_(frame), home_(home) {
   Ui::BEOBACHTETE_PAPIERE ui;
-  ui.setupUi(this);
-  setObjectName("BEOBACHTETE_PAPIERE");
-  BindControls();
+  SetUp(ui);
   list_ = Control<QListView>(kList);
   model_ = new SecurityListModel(list_);
   list_->setModel(model_);
@@ -61,7 +59,7 @@ WatchlistDialog::WatchlistDialog(MdiFrame& frame, const DataHome& home)
   Fill();
 }
 
-bool WatchlistDialog::Dispatch(int id, Notify what) {
+const MessageMap<WatchlistDialog>& WatchlistDialog::Map() {
   static const MessageMap<WatchlistDialog> map{{
       {kList, Notify::SelChange, &WatchlistDialog::ShowDetails},
       {kList, Notify::DoubleClicked, &WatchlistDialog::Aendern},
@@ -72,8 +70,10 @@ bool WatchlistDialog::Dispatch(int id, Notify what) {
       {kLoeschen, Notify::Clicked, &WatchlistDialog::Loeschen},
       {kOrdnen, Notify::Clicked, &WatchlistDialog::Ordnen},
   }};
-  return map.Dispatch(*this, id, what);
+  return map;
 }
+
+bool WatchlistDialog::Dispatch(int id, Notify what) { return Map().Dispatch(*this, id, what); }
 
 void WatchlistDialog::Fill() {
   model_->Reset(ReadSecurityNames(home_), alphabetical_);

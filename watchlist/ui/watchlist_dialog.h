@@ -27,6 +27,7 @@ class WatchlistDialog : public Dialog {
   bool Dispatch(int id, Notify what) override;
 
  private:
+  static const MessageMap<WatchlistDialog>& Map();
   void Fill();
   void ResetDetails();
   void ShowDetails();

@@ -1,5 +1,6 @@
-// The editor's two tests: "DatTest" over the date lines, "KurTest" over the price identifications
-// that fit no line of the sample (the scratch file) or over price lines whose price is no number.
+// The description editor's two checks with their dialogs: "DatTest" over the date lines, "KurTest"
+// over the price identifications that fit no line of the sample (the scratch file) or over price
+// lines whose price is no number.
 #include <QLabel>
 #include <QListWidget>
 
@@ -19,10 +20,12 @@ namespace tresolin {
 
 namespace {
 
+// The buttons and fields the check dialogs share in their resources.
 constexpr int kDelete = 102;
 constexpr int kChange = 103;
 constexpr int kSkip = 141;
 constexpr int kMoveToLine = 402;
+constexpr int kList = 300;
 
 // Column heads above a fixed-pitch list, at its text's left edge.
 void SetUpColumnList(QListWidget* list, QLabel* heads, const QString& head_text) {
@@ -42,26 +45,25 @@ int SelectedRow(const QListWidget* list) {
 // BTX_KURSE_TESTEN: which test.
 class PriceTestChoice : public Dialog {
  public:
-  explicit PriceTestChoice(QWidget* parent) : Dialog("BTX_KURSE_TESTEN", parent, 236) {
+  static constexpr int kMissingPrices = 300;
+  static constexpr int kHelpContext = 236;
+  explicit PriceTestChoice(QWidget* parent) : Dialog("BTX_KURSE_TESTEN", parent, kHelpContext) {
     Ui::BTX_KURSE_TESTEN ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURSE_TESTEN");
-    BindControls();
+    SetUp(ui);
     ui.radio_300->setFocus();
   }
-  bool MissingPrices() const { return IsChecked(300); }
+  bool MissingPrices() const { return IsChecked(kMissingPrices); }
 };
 
 // BTX_ZEILENNR_ANPASSEN: the plain lines that show the record's reference; the result is 1000 +
 // the picked line's number.
 class LineCandidates : public Dialog {
  public:
+  static constexpr int kHelpContext = 242;
   LineCandidates(QWidget* parent, std::vector<FehlkursCandidate> candidates)
-      : Dialog("BTX_ZEILENNR_ANPASSEN", parent, 242), candidates_(std::move(candidates)) {
+      : Dialog("BTX_ZEILENNR_ANPASSEN", parent, kHelpContext), candidates_(std::move(candidates)) {
     Ui::BTX_ZEILENNR_ANPASSEN ui;
-    ui.setupUi(this);
-    setObjectName("BTX_ZEILENNR_ANPASSEN");
-    BindControls();
+    SetUp(ui);
     SetUpColumnList(ui.list_300, ui.heads_300,
                     QStringLiteral("%1%2").arg("Text in BTX-File", -42).arg("ZeilenNr."));
     for (const FehlkursCandidate& c : candidates_) ui.list_300->addItem(FromCp1252(c.text));
@@ -71,21 +73,22 @@ class LineCandidates : public Dialog {
   }
 
  protected:
-  bool Dispatch(int id, tresolin::Notify what) override {
-    if ((id == kChange && what == Notify::Clicked) || (id == 300 && what == Notify::DoubleClicked)) {
-      const int row = SelectedRow(Control<QListWidget>(300));
-      if (row >= 0) EndDialog(1000 + static_cast<int>(candidates_[static_cast<std::size_t>(row)].line));
-      return true;
-    }
-    if (id == 300 && what == Notify::SelChange) {
-      Update();
-      return true;
-    }
-    return false;
-  }
+  bool Dispatch(int id, tresolin::Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
-  void Update() { EnableItem(kChange, SelectedRow(Control<QListWidget>(300)) >= 0); }
+  static const MessageMap<LineCandidates>& Map() {
+    static const MessageMap<LineCandidates> map{{
+        {kChange, Notify::Clicked, &LineCandidates::Pick},
+        {kList, Notify::DoubleClicked, &LineCandidates::Pick},
+        {kList, Notify::SelChange, &LineCandidates::Update},
+    }};
+    return map;
+  }
+  void Pick() {
+    const int row = SelectedRow(Control<QListWidget>(kList));
+    if (row >= 0) EndDialog(1000 + static_cast<int>(candidates_[static_cast<std::size_t>(row)].line));
+  }
+  void Update() { EnableItem(kChange, SelectedRow(Control<QListWidget>(kList)) >= 0); }
   std::vector<FehlkursCandidate> candidates_;
 };
 
@@ -94,36 +97,39 @@ class LineCandidates : public Dialog {
 // cancelled).
 class SuperfluousPrice : public Dialog {
  public:
+  static constexpr int kSecurity = 300, kReference = 301, kLine = 302;
+  static constexpr int kHelpContext = 235;
   SuperfluousPrice(QWidget* parent, const DataHome& home, const DescriptionEditor& editor,
                    const KurskennungRecord& record)
-      : Dialog("BTX_KURS_UEBERFLUESSIG", parent, 235), editor_(editor), record_(record) {
+      : Dialog("BTX_KURS_UEBERFLUESSIG", parent, kHelpContext), editor_(editor), record_(record) {
     Ui::BTX_KURS_UEBERFLUESSIG ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURS_UEBERFLUESSIG");
-    BindControls();
-    SetItemText(300, FromCp1252(SecurityName(home, record.Papier)));
-    SetItemText(301, FromCp1252(record.RefText));
-    SetItemText(302, QString::fromStdString(DescriptionEditor::ZeileText(record)));
+    SetUp(ui);
+    SetItemText(kSecurity, FromCp1252(SecurityName(home, record.Papier)));
+    SetItemText(kReference, FromCp1252(record.RefText));
+    SetItemText(kLine, QString::fromStdString(DescriptionEditor::ZeileText(record)));
     EnableItem(kMoveToLine, record.Zeile != kAnyLine);
     ui.button_141->setFocus();
   }
 
  protected:
-  bool Dispatch(int id, tresolin::Notify what) override {
-    if (what != Notify::Clicked) return false;
-    if (id == kDelete || id == kSkip) {
-      EndDialog(id);
-      return true;
-    }
-    if (id == kMoveToLine) {
-      LineCandidates candidates(this, editor_.Candidates(record_));
-      if (const int result = candidates.Execute(); result >= 1000) EndDialog(result);
-      return true;
-    }
-    return false;
-  }
+  bool Dispatch(int id, tresolin::Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<SuperfluousPrice>& Map() {
+    static const MessageMap<SuperfluousPrice> map{{
+        {kDelete, Notify::Clicked, &SuperfluousPrice::Delete},
+        {kSkip, Notify::Clicked, &SuperfluousPrice::Skip},
+        {kMoveToLine, Notify::Clicked, &SuperfluousPrice::MoveToLine},
+    }};
+    return map;
+  }
+  void Delete() { EndDialog(kDelete); }
+  void Skip() { EndDialog(kSkip); }
+  void MoveToLine() {
+    LineCandidates candidates(this, editor_.Candidates(record_));
+    if (const int result = candidates.Execute(); result >= 1000) EndDialog(result);
+  }
+
   const DescriptionEditor& editor_;
   const KurskennungRecord& record_;
 };
@@ -132,12 +138,13 @@ class SuperfluousPrice : public Dialog {
 // line plain at once; "&Ändern" ends with 1000 + the line's number.
 class PriceErrorList : public Dialog {
  public:
+  static constexpr int kHelpContext = 237;
   PriceErrorList(QWidget* parent, DescriptionEditor& editor, std::vector<std::size_t> lines)
-      : Dialog("BTX_KURSE_TESTEN_KURSFEHLER", parent, 237), editor_(editor), lines_(std::move(lines)) {
+      : Dialog("BTX_KURSE_TESTEN_KURSFEHLER", parent, kHelpContext),
+        editor_(editor),
+        lines_(std::move(lines)) {
     Ui::BTX_KURSE_TESTEN_KURSFEHLER ui;
-    ui.setupUi(this);
-    setObjectName("BTX_KURSE_TESTEN_KURSFEHLER");
-    BindControls();
+    SetUp(ui);
     SetUpColumnList(ui.list_300, ui.heads_300, QStringLiteral("%1%2").arg("Papier:", -26).arg("Kurs:"));
     for (std::size_t line : lines_) ui.list_300->addItem(FromCp1252(editor_.PriceErrorText(line)));
     connect(ui.list_300, &QListWidget::itemSelectionChanged, this, [this] { Update(); });
@@ -148,35 +155,36 @@ class PriceErrorList : public Dialog {
   const std::vector<std::size_t>& cleared() const { return cleared_; }
 
  protected:
-  bool Dispatch(int id, tresolin::Notify what) override {
-    auto* list = Control<QListWidget>(300);
-    const int row = SelectedRow(list);
-    if (id == 300 && what == Notify::SelChange) {
-      Update();
-      return true;
-    }
-    if (what != Notify::Clicked || row < 0) return false;
-    const std::size_t line = lines_[static_cast<std::size_t>(row)];
-    if (id == kChange) {
-      EndDialog(1000 + static_cast<int>(line));
-      return true;
-    }
-    if (id == kDelete) {
-      editor_.ClearLine(line);
-      cleared_.push_back(line);
-      lines_.erase(lines_.begin() + row);
-      delete list->takeItem(row);
-      list->clearSelection();
-      Update();
-      list->setFocus();
-      return true;
-    }
-    return false;
-  }
+  bool Dispatch(int id, tresolin::Notify what) override { return Map().Dispatch(*this, id, what); }
 
  private:
+  static const MessageMap<PriceErrorList>& Map() {
+    static const MessageMap<PriceErrorList> map{{
+        {kList, Notify::SelChange, &PriceErrorList::Update},
+        {kChange, Notify::Clicked, &PriceErrorList::Change},
+        {kDelete, Notify::Clicked, &PriceErrorList::Delete},
+    }};
+    return map;
+  }
+  void Change() {
+    const int row = SelectedRow(Control<QListWidget>(kList));
+    if (row >= 0) EndDialog(1000 + static_cast<int>(lines_[static_cast<std::size_t>(row)]));
+  }
+  void Delete() {
+    auto* list = Control<QListWidget>(kList);
+    const int row = SelectedRow(list);
+    if (row < 0) return;
+    const std::size_t line = lines_[static_cast<std::size_t>(row)];
+    editor_.ClearLine(line);
+    cleared_.push_back(line);
+    lines_.erase(lines_.begin() + row);
+    delete list->takeItem(row);
+    list->clearSelection();
+    Update();
+    list->setFocus();
+  }
   void Update() {
-    const bool any = SelectedRow(Control<QListWidget>(300)) >= 0;
+    const bool any = SelectedRow(Control<QListWidget>(kList)) >= 0;
     EnableItem(kChange, any);
     EnableItem(kDelete, any);
   }
@@ -258,7 +266,7 @@ void DescriptionEditorDialog::PriceErrors() {
     const int answer = dialog.Execute();
     for (std::size_t line : dialog.cleared()) ShowLine(line);
     if (answer < 1000) return;
-    EditPriceLine(static_cast<std::size_t>(answer - 1000), 201);
+    EditPriceLine(static_cast<std::size_t>(answer - 1000), kHelpPriceCorrection);
   }
 }
 
