@@ -4,66 +4,30 @@
 //   ReadBtxFile    - the reader as the program uses it;
 //   PendingWalk    - the rule as stated, a walk over the pending list for every line.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_fixture.h"
 #include "btx/core/btx_reading.h"
 #include "btx/core/captured_text.h"
 #include "store/core/file_system.h"
+#include "store/testing/temp_home.h"
 
 namespace {
 
 using namespace tresolin;
 
-constexpr int kIds = 10000;
-constexpr int kMatching = 9000;
-constexpr int kLines = 150000;
+constexpr int kMatching = bench::kCapturedMatching;
 
 struct Fixture {
-  std::filesystem::path file;
-  Description description;
-  PosixFileSystem fs;
+  testing::TempHome home;
+  std::filesystem::path file = home.root() / "seite.kur";
+  Description description{.dates = {bench::kCapturedDate}, .prices = bench::CapturedPageIds()};
+  FileSystem& fs = home.fs();
 
-  Fixture() {
-    file = std::filesystem::temp_directory_path() / ("btx_read_bench_" + std::to_string(::getpid()) + ".kur");
-    std::ofstream out(file, std::ios::binary);
-    out << "Kurse vom 24.03.1994                                              \r\n";
-    // Every 16th line shows a security (in a shuffled order), the others are page text.
-    int shown = 0;
-    for (int i = 1; i < kLines; ++i) {
-      char line[128];
-      if (i % 16 == 0 && shown < kMatching) {
-        int id = (shown * 7919) % kMatching;  // 7919 is prime: a permutation of 0..8999
-        ++shown;
-        std::snprintf(line, sizeof line,
-                      "  WERT%05d  Frankfurt   %8.2f   %8.2f   +1,25%%  Umsatz 12345      \r\n", id,
-                      100.0 + id / 100.0, 99.0 + id / 100.0);
-      } else {
-        std::snprintf(line, sizeof line,
-                      "  Seitentext %06d der BTX-Seite mit allerlei Angaben ohne Kurse  \r\n", i);
-      }
-      out << line;
-    }
-    out.close();
-    description.dates = {{10, 20, 0}};
-    for (int id = 0; id < kIds; ++id) {
-      KurskennungRecord r;
-      char ref[16];
-      std::snprintf(ref, sizeof ref, "WERT%05d", id);
-      r.RefStart = 2;
-      r.RefEnde = 11;
-      r.RefText = ref;
-      r.KursStart = 25;
-      r.KursEnde = 33;
-      r.Papier = static_cast<std::int16_t>(id % 10000);
-      description.prices.push_back(r);
-    }
-  }
-  ~Fixture() { std::filesystem::remove(file); }
+  Fixture() { bench::WriteCapturedPage(file); }
 };
 
 Fixture& Data() {
@@ -122,5 +86,3 @@ BENCHMARK(ReadBtx)->Unit(benchmark::kMillisecond);
 BENCHMARK(PendingWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

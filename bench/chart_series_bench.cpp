@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "charts/core/chart_series.h"
 #include "store/core/file_system.h"
 #include "store/testing/temp_home.h"
@@ -23,13 +24,8 @@ struct Fixture {
   GrafikDefinition definition;
   Fixture() {
     for (int nummer = 0; nummer < 4; ++nummer) {
-      std::vector<KursRecord> prices;
-      Datum d{1, 1, 1960};
-      for (int i = 0; i < kDays; ++i, d = NextDay(d)) prices.push_back({100.0 + nummer + (i % 97) * 0.25, d});
-      std::string bytes(prices.size() * KursRecord::kSize, '\0');
-      for (std::size_t i = 0; i < prices.size(); ++i)
-        EncodeKursRecord(prices[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * KursRecord::kSize);
-      home.Write(PriceFileName(nummer), bytes);
+      bench::WriteDailyPrices(home, nummer, Datum{1, 1, 1960}, kDays,
+                              [nummer](int i) { return 100.0 + nummer + (i % 97) * 0.25; });
       definition.Papiere[definition.AnzahlPapiere++] = static_cast<std::int16_t>(nummer);
     }
     definition.Tage30 = definition.Tage90 = definition.Tage200 = 1;
@@ -77,12 +73,3 @@ BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // As the program runs: the reads' lists of a few hundred kilobytes stay on the heap, so the
-  // baselines are the steady reads a session makes, not slow or fast by what ran before them.
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,11 +6,9 @@
 //   StoreImported  - the batch writer storing the read prices into an empty price file, shown
 //                    separately because it is file work, not reading.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
+#include "store/testing/temp_home.h"
 
 namespace {
 
@@ -99,10 +98,8 @@ void BM_ReadCsvPrices(benchmark::State& state) {
 BENCHMARK(BM_ReadCsvPrices)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreImported(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("csv_import_bench_" + std::to_string(::getpid()));
-  PosixFileSystem file_system;
-  DataHome home(root, file_system);
+  testing::TempHome temp(false);
+  DataHome& home = temp.home();
   CreateDataFolders(home);
   EnsureCentralFiles(home);
   const int nummer = CreateSecurity(home, NewPapierRecord(PapierArt::Aktie, "Bench")).Nummer;
@@ -114,10 +111,7 @@ void BM_StoreImported(benchmark::State& state) {
     StorePrices(home, entries);
   }
   state.SetItemsProcessed(state.iterations() * kLines);
-  fs::remove_all(root);
 }
 BENCHMARK(BM_StoreImported)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

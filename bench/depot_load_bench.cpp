@@ -7,47 +7,18 @@
 
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "portfolios/core/depot_files.h"
 #include "portfolios/core/depot_valuation.h"
 #include "store/core/file_system.h"
 #include "store/core/price_file.h"
-#include "store/testing/temp_home.h"
 
 namespace {
 
 using namespace tresolin;
 
-constexpr int kSecurities = 300;
-constexpr int kHoldings = 1000;
-constexpr int kPricesPerFile = 2500;
-
-struct Fixture {
-  testing::TempHome home;
-  Fixture() {
-    std::string num(kSecurities * 26, '\0');
-    for (int n = 0; n < kSecurities; ++n) {
-      const std::string name = "Papier " + std::to_string((n * 7919) % kSecurities);
-      num.replace(static_cast<std::size_t>(n) * 26, name.size(), name);
-      std::string prices(kPricesPerFile * KursRecord::kSize, '\0');
-      Datum d{1, 1, 1988};
-      for (int i = 0; i < kPricesPerFile; ++i, d = NextDay(d))
-        EncodeKursRecord({50.0 + i * 0.01, d},
-                         reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
-      home.Write(PriceFileName(n), prices);
-    }
-    home.Write("daten/kurse/papiere.num", num);
-    home.Write("daten/depots/depots.dat", "");
-    AddDepot(home.home(), "Gross");
-    std::string holdings(kHoldings * PostenRecord::kSize, '\0');
-    for (int i = 0; i < kHoldings; ++i) {
-      PostenRecord p{
-          static_cast<std::int16_t>((i * 37) % kSecurities), 40.0 + i % 13, 10.0 + i % 7,
-          Datum{static_cast<std::int16_t>(1 + i % 28), static_cast<std::int16_t>(1 + i % 12), 1994}};
-      EncodePostenRecord(p, reinterpret_cast<std::uint8_t*>(holdings.data()) + i * PostenRecord::kSize);
-    }
-    home.Write("daten/depots/DEPOT.0", holdings);
-  }
-};
+using Fixture = bench::LargePortfolioHome;
+constexpr int kSecurities = Fixture::kSecurities;
 
 Fixture& Get() {
   static Fixture f;
@@ -84,5 +55,3 @@ BENCHMARK(BM_LoadDepot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -23,10 +23,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <chrono>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "framework/mdi_frame.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
@@ -50,12 +50,8 @@ struct Fixture {
     home.WriteSecurities(kSecurities,
                          [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
     for (int n = 0; n < kSecurities; ++n) {
-      std::string prices(kPricesPerFile * KursRecord::kSize, '\0');
-      Datum d{1, 1, 1993};
-      for (int i = 0; i < kPricesPerFile; ++i, d = NextDay(d))
-        EncodeKursRecord({50.0 + i * 0.01, d},
-                         reinterpret_cast<std::uint8_t*>(prices.data()) + i * KursRecord::kSize);
-      home.Write(PriceFileName(n), prices);
+      bench::WriteDailyPrices(home, n, Datum{1, 1, 1993}, kPricesPerFile,
+                              [](int i) { return 50.0 + i * 0.01; });
       numbers.push_back(n);
       paths.push_back((home.root() / PriceFileName(n)).string());
     }
@@ -193,12 +189,3 @@ BENCHMARK(BM_WatchlistEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMasterRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

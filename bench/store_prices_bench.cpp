@@ -464,19 +464,3 @@ bool RegisterAll() {
 const bool g_registered = RegisterAll();
 
 }  // namespace
-
-// The library's standard main under another name; ours below starts it with random interleaving.
-#define main RunBenchmarkMain
-BENCHMARK_MAIN();
-#undef main
-
-int main(int argc, char** argv) {
-  // Flush times on a shared disk drift over minutes. Running the repetitions of all writers in
-  // random order lets each of them see the same conditions; a flag given on the command line
-  // comes later and overrides this one.
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
-  args.push_back(nullptr);
-  return RunBenchmarkMain(static_cast<int>(args.size()) - 1, args.data());
-}

@@ -19,21 +19,85 @@ if(TRESOLIN_FUZZ)
   target_compile_options(tresolin_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...])
-# Adds one GoogleTest program to CTest. GUI tests run Qt on the offscreen platform.
+# tresolin_add_core_library(NAME [LIBS ...] [SOURCES] SOURCES...)
+# A slice's plain C++ library (or its test support): no Qt, linked by the tool, the tests and the
+# benchmarks. LIBS are the core libraries it builds on.
+function(tresolin_add_core_library name)
+  cmake_parse_arguments(L "" "" "LIBS;SOURCES" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS})
+endfunction()
+
+# tresolin_add_ui_library(NAME [LIBS ...] [SOURCES] SOURCES...)
+# A slice's Qt widgets and dialogs. Dialogs include the ui_<NAME>.h made from the templates in
+# resources/dialogs.
+function(tresolin_add_ui_library name)
+  cmake_parse_arguments(L "" "" "LIBS;SOURCES" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/dialogs)
+  target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS} Qt6::Widgets)
+endfunction()
+
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...] [DEFINITIONS ...]
+#                   [ENVIRONMENT ...])
+# Adds one GoogleTest program to CTest (nothing without TRESOLIN_TESTS). GUI tests run Qt on the
+# offscreen platform, with the leak suppressions for the font libraries.
 function(tresolin_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT TRESOLIN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set(labels ${T_LABELS})
-  set(env "")
+  set(env ${T_ENVIRONMENT})
   if(T_GUI)
     list(APPEND labels gui)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen"
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")
+endfunction()
+
+# tresolin_add_fuzz_target(NAME LIBS...)
+# One fuzz target, fuzz/NAME.cpp with its seed corpus in fuzz/corpus/NAME. With TRESOLIN_FUZZ it is
+# driven by libFuzzer (every library is instrumented, see above); otherwise by fuzz/fuzz_driver.cpp,
+# which mutates the seeds at random. CTest runs it for TRESOLIN_FUZZ_SECONDS; what libFuzzer finds
+# goes to the build folder, never into the sources.
+function(tresolin_add_fuzz_target name)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+  target_link_libraries(${name} PRIVATE tresolin_options ${ARGN})
+  if(TRESOLIN_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE tresolin_fuzz_driver)
+  endif()
+  add_dependencies(fuzz_targets ${name})
+  set(found ${CMAKE_CURRENT_BINARY_DIR}/found/${name})
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${TRESOLIN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=1 ${found} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  math(EXPR limit "${TRESOLIN_FUZZ_SECONDS} * 3 + 60")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS "core;fuzz")
+endfunction()
+
+# tresolin_add_benchmark(NAME [GUI] LIBS...)
+# One Google Benchmark program, bench/NAME.cpp, with the shared main (bench/bench_main.cpp), which
+# makes the Qt application object first for GUI benchmarks. The target `benchmarks` builds them all.
+function(tresolin_add_benchmark name)
+  cmake_parse_arguments(B "GUI" "" "" ${ARGN})
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/bench/${name}.cpp)
+  if(B_GUI)
+    target_link_libraries(${name} PRIVATE tresolin_bench_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE tresolin_bench_main)
+  endif()
+  target_link_libraries(${name} PRIVATE tresolin_options benchmark::benchmark ${B_UNPARSED_ARGUMENTS})
+  add_dependencies(benchmarks ${name})
 endfunction()

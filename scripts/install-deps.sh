@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package Tresolin needs to build, run and test, when missing.
+# Installs the Debian packages Tresolin needs, when missing:
+#   install-deps.sh run    what building and running the program needs
+#   install-deps.sh test   that and what the tests, the fuzz targets, the benchmarks and the format
+#                          check need
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev llvm
+RUN_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsqlite3-dev
-  fonts-liberation xvfb xauth xdg-utils
+  libcups2-dev
+  fonts-liberation xdg-utils qt6-translations-l10n
+)
+TEST_PACKAGES=(
+  git clang libclang-rt-14-dev llvm clang-format
+  libgtest-dev libgmock-dev googletest
+  libbenchmark-dev libsqlite3-dev
+  xvfb xauth
   dpkg-dev file
-  libcups2-dev cups printer-driver-cups-pdf poppler-utils
-  qt6-translations-l10n
+  cups printer-driver-cups-pdf poppler-utils
 )
 
+case "${1:-}" in
+  run) packages=("${RUN_PACKAGES[@]}") ;;
+  test) packages=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
