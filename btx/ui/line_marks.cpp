@@ -5,6 +5,7 @@
 #include "btx/core/btx_records.h"
 #include "btx/core/captured_text.h"
 #include "btx/ui/btx_messages.h"
+#include "framework/cp1252.h"
 
 namespace tresolin {
 

@@ -1,6 +1,7 @@
 #include "btx/ui/price_input_dialog.h"
 
 #include "btx/ui/btx_messages.h"
+#include "framework/cp1252.h"
 #include "framework/list_combo.h"
 #include "store/core/master_file.h"
 #include "ui_BTX_KURSEING.h"

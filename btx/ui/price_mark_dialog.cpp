@@ -7,6 +7,7 @@
 #include "btx/ui/price_input_dialog.h"
 #include "framework/beep.h"
 #include "framework/commands.h"
+#include "framework/cp1252.h"
 #include "store/core/master_file.h"
 #include "ui_BTX_BESCHR_KURS.h"
 
