@@ -11,8 +11,10 @@
 #include "framework/mdi_frame.h"
 #include "framework/runtime_error.h"
 #include "framework/testing/gui_harness.h"
+#include "portfolios/ui/holdings_dialogs.h"
 #include "store/core/master_file.h"
 #include "store/testing/temp_home.h"
+#include "store/ui/csv_import_dialog.h"
 #include "store/ui/price_entry_dialog.h"
 #include "store/ui/security_dialogs.h"
 #include "watchlist/ui/watchlist_dialog.h"
@@ -49,6 +51,8 @@ TEST_F(DamagedNameTest, EveryDialogReadingNamesReportsTheFileAndTheRecord) {
          dialog.Execute();
        }},
       {"change security", [&] { ChangeSecurity(nullptr, home(), 1); }},
+      {"purchase", [&] { RunPurchaseDialog(nullptr, home(), 0, -1); }},
+      {"CSV import", [&] { RunCsvImport(nullptr, home()); }},
   };
   const std::string path = home().Resolve(files::kPapiereDat).string();
   std::optional<QString> first_shown;
