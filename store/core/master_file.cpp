@@ -82,9 +82,8 @@ void ReadSecurityRecordPieces(
     const DataHome& home, const std::function<void(const std::uint8_t* records, std::size_t count)>& piece,
     const std::function<void(std::size_t records)>& start) {
   constexpr std::size_t kRec = PapierRecord::kSize;
-  // Pieces of about a thousand records (350 KB): a read costs microseconds of system call on its
-  // own, so few of them, and a buffer still small enough to stay in the cache while its names are
-  // taken out.
+  // Pieces of about a thousand records (350 KB): few system calls, and a buffer still small enough
+  // to stay in the cache while its names are taken out.
   constexpr std::size_t kPiece = 1024;
   ReadHandle h = home.OpenRead(files::kPapiereDat);
   const std::uint64_t size = h.Size();
