@@ -28,8 +28,13 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
     MainFrame& frame = *program->frame;
     frame.PlaceFrame(QRect(placement.x, placement.y, placement.w, placement.h));
     frame.SetFrameMaximised(maximised);
+    // A frame to open maximised goes on screen maximised. Maximising a window the window manager
+    // is still mapping races with it: on mapping it reports the window as normal, the normal
+    // placement is fitted to its frame, and whether the window ended maximised or at its normal
+    // place depended on which request the window manager served last.
+    if (maximised) frame.setWindowState(Qt::WindowMaximized);
     // The frame is on screen before the data files are set up, so that a run-time error there
-    // has the program's window behind its box; it is maximised afterwards.
+    // has the program's window behind its box.
     frame.show();
 
     // The central data files; a folder or file that cannot be made ends the program.
@@ -39,8 +44,6 @@ std::unique_ptr<Program> StartProgram(const Environment& env, std::unique_ptr<Fi
     RecoverInterruptedChanges(s.home);
     EnsureCentralFiles(s.home);
     frame.SecuritiesChanged();
-
-    if (maximised) frame.showMaximized();
     return program;
   } catch (const IoError& error) {
     ShowRuntimeErrorAndEnd(error, program->frame.get());

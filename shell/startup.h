@@ -1,6 +1,6 @@
 // Start-up: from the environment to a shown main frame, in the order the program has always
-// used: profile settings, the frame with its controls, the central data files, the maximised
-// state.
+// used: profile settings, the frame with its controls in its stored placement and state, the
+// central data files.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // greyed manual price entry, and a damaged master file.
 #include <QLabel>
 #include <QMdiArea>
+#include <QWindow>
 
 #include "framework/commands.h"
 #include "shell/tests/program_fixture.h"
@@ -11,6 +12,26 @@ namespace tresolin {
 namespace {
 
 using StartupTest = ProgramTest;
+
+// The frame's window state each time it goes on screen: the state a window manager maps it in.
+class FrameShowStates : public QObject {
+ public:
+  FrameShowStates() { QApplication::instance()->installEventFilter(this); }
+  ~FrameShowStates() override { QApplication::instance()->removeEventFilter(this); }
+  const QList<Qt::WindowStates>& States() const { return states_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == "HAUPTFENSTER") {
+      const auto* w = static_cast<QWidget*>(watched);
+      states_.append(w->windowHandle() != nullptr ? w->windowHandle()->windowStates() : w->windowState());
+    }
+    return false;
+  }
+
+ private:
+  QList<Qt::WindowStates> states_;
+};
 
 TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
   Start();
@@ -34,6 +55,41 @@ TEST_F(StartupTest, FirstStartWritesTheDefaultsAndOpensMaximised) {
                         "daten/kurse/papiere.num", "daten/BTXBESNA.DAT"})
     EXPECT_TRUE(home_.Exists(f)) << f;
   EXPECT_EQ(home_.Read("daten/BTXBESNA.DAT").size(), 41u);
+}
+
+TEST_F(StartupTest, TheFrameGoesOnScreenInItsFinalStateWithTheProfilesNormalPlacement) {
+  // Maximising a frame the window manager is still mapping races with it, and the window then
+  // ends maximised or at its normal place by chance: a frame to open maximised is maximised
+  // before it is first shown, and shown once.
+  struct Case {
+    const char* ini;  // nullptr: a first start without a profile
+    bool maximised;
+    QRect normal;
+  };
+  const Case cases[] = {
+      {nullptr, true, QRect(50, 40, 500, 400)},
+      {"[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=1\n", true, QRect(120, 90, 640, 480)},
+      {"[HAUPTFENSTER]\nx=120\ny=90\nw=640\nh=480\nmax=0\n", false, QRect(120, 90, 640, 480)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini != nullptr ? c.ini : "first start");
+    program_.reset();
+    std::filesystem::remove(IniPath());
+    if (c.ini != nullptr) WriteIni(c.ini);
+    FrameShowStates shown;
+    Start();
+    ASSERT_EQ(shown.States().size(), 1);
+    EXPECT_EQ(shown.States()[0].testFlag(Qt::WindowMaximized), c.maximised);
+    EXPECT_EQ(frame().isMaximized(), c.maximised);
+    EXPECT_EQ(frame().FrameMaximised(), c.maximised);
+    EXPECT_EQ(frame().NormalOuterGeometry(), c.normal);
+    frame().close();
+    EXPECT_EQ(Ini("HAUPTFENSTER", "max"), c.maximised ? "1" : "0");
+    EXPECT_EQ(Ini("HAUPTFENSTER", "x"), std::to_string(c.normal.x()));
+    EXPECT_EQ(Ini("HAUPTFENSTER", "y"), std::to_string(c.normal.y()));
+    EXPECT_EQ(Ini("HAUPTFENSTER", "w"), std::to_string(c.normal.width()));
+    EXPECT_EQ(Ini("HAUPTFENSTER", "h"), std::to_string(c.normal.height()));
+  }
 }
 
 TEST_F(StartupTest, StoredPlacementWithMaxZeroOpensNormal) {
