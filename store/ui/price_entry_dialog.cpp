@@ -262,9 +262,7 @@ void PriceEntryDialog::JumpToDate() {
 // After a move to another day the user types that day's prices from the top; the selected text
 // is replaced by the first key, so a price already there does not get digits appended.
 void PriceEntryDialog::FocusFirstPrice() {
-  if (VisibleRows() == 0) return;
-  Edit(0)->setFocus(Qt::OtherFocusReason);
-  Edit(0)->selectAll();
+  if (VisibleRows() > 0) FocusItem(kFirstEdit);  // with its text selected
 }
 
 void PriceEntryDialog::Ok() {

@@ -220,10 +220,11 @@ TEST_F(PriceEntryTest, AfterMovingToADayTheTypedPricesLandInItsFirstRow) {
                   {Qt::ControlModifier, Qt::Key_Left, {4, 4, 1994}, "6"},
               };
               for (const auto& step : steps) {
-                Cell(d, 1)->setFocus();
+                ASSERT_EQ(d.focusWidget(), Cell(d, 1));
                 Key(d, step.key, step.mods);
                 EXPECT_EQ(d.CurrentDay(), step.day);
                 EXPECT_EQ(typed(d, step.price), Cell(d, 0));
+                Key(d, Qt::Key_Down);
               }
 
               // A date after today beeps, and the focus stays on "&Datum".
