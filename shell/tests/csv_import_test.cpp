@@ -146,11 +146,18 @@ TEST_F(CsvImportTest, ImportFromABankExportWithAnotherPriceColumn) {
 }
 
 TEST_F(CsvImportTest, WrongInputBeepsAndAllOrNothingStoresNothing) {
+  home_.Write("leer.csv", "Keine Kurse hier\r\n");
   const std::string before = home_.Read("daten/kurse/kurs0") + home_.Read("daten/kurse/kurs1");
   testing::BeepCounter beeps;
   DialogDriver driver;
   driver.Expect("CSV_IMPORT", [&](QDialog& d) {
-    // No file yet: a beep, the focus in the file name, the dialog stays.
+    // No file yet: "&Importieren" is grey and a click on it does nothing.
+    QTest::mouseClick(DialogDriver::Item(d, 1), Qt::LeftButton);
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_TRUE(d.isVisible());
+
+    // A file without a single price: a beep, the focus in the file name, the dialog stays.
+    DialogDriver::SetText(d, 102, QString::fromStdString((home_.root() / "leer.csv").string()));
     DialogDriver::Press(d, 1);
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(d.focusWidget(), DialogDriver::Item(d, 102));
@@ -186,6 +193,67 @@ TEST_F(CsvImportTest, WrongInputBeepsAndAllOrNothingStoresNothing) {
   EXPECT_EQ(driver.Pending(), 0);
   EXPECT_EQ(home_.Read("daten/kurse/kurs0") + home_.Read("daten/kurse/kurs1"), before);
   EXPECT_EQ(beeps.count(), 1);
+}
+
+// "&Importieren" is the default button, so it is grey until there is a file to import; Return in
+// the file name reads the file (it may have come into being after its name was typed) and leaves
+// importing to the next Return.
+TEST_F(CsvImportTest, ReturnInTheFileNameReadsItAndImportWaitsForAReadFile) {
+  const QString later = QString::fromStdString((home_.root() / "later.csv").string());
+  testing::BeepCounter beeps;
+  DialogDriver driver;
+  driver.Expect("CSV_IMPORT", [&](QDialog& d) {
+    QApplication::setActiveWindow(&d);
+    QWidget* import = DialogDriver::Item(d, 1);
+    auto* security = Control<QComboBox>(d, 101);
+    auto* file = Control<QLineEdit>(d, 102);
+    auto* preview = Control<QTableWidget>(d, 111);
+    EXPECT_FALSE(import->isEnabled());
+    QTest::keyClick(security, Qt::Key_Down);
+    QTest::keyClick(security, Qt::Key_Return);  // nothing to import yet
+    ASSERT_TRUE(d.isVisible());
+
+    QTest::mouseClick(file, Qt::LeftButton);
+    QTest::keyClicks(file, later);
+    EXPECT_FALSE(import->isEnabled());
+    QTest::keyClick(file, Qt::Key_Return);  // not there yet: a beep
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(d.focusWidget(), file);
+    EXPECT_EQ(preview->rowCount(), 0);
+
+    home_.Write("later.csv", kBankExport);
+    QTest::keyClick(file, Qt::Key_Return);
+    ASSERT_TRUE(d.isVisible());
+    EXPECT_TRUE(import->isEnabled());
+    EXPECT_EQ(preview->rowCount(), 7);
+    EXPECT_EQ(Control<QLabel>(d, 112)->text(),
+              "3 Kurse lesbar vom 02.01.2024 bis 05.01.2024; 2 Zeilen abgewiesen.");
+    EXPECT_EQ(home_.Read("daten/kurse/kurs1").size(), 2 * KursRecord::kSize);  // nothing stored yet
+
+    // A name changed to one that is not read greys the button again.
+    file->setFocus();
+    QTest::keyClick(file, Qt::Key_End);
+    QTest::keyClick(file, Qt::Key_X);
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_EQ(preview->rowCount(), 0);
+    QTest::keyClick(file, Qt::Key_Backspace);
+    EXPECT_TRUE(import->isEnabled());
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), security);
+    EXPECT_EQ(security->currentText(), "Beta");
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+  });
+  driver.Expect("CSV_IMPORT_ERGEBNIS", [&](QDialog& d) {
+    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "3 Kurse für „Beta“ gespeichert, 2 Zeilen abgewiesen.");
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  ChooseCsvImport();
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(beeps.count(), 1);
+  EXPECT_EQ(
+      home_.Read("daten/kurse/kurs1"),
+      KursBytes(
+          {{99.5, {29, 12, 2023}}, {1234.5, {2, 1, 2024}}, {1222.25, {3, 1, 2024}}, {1229.0, {5, 1, 2024}}}));
 }
 
 TEST_F(CsvImportTest, MenuHelpAndWithoutSecuritiesOnlyABeep) {

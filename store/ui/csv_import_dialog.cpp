@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -67,6 +68,7 @@ CsvImportDialog::CsvImportDialog(QWidget* parent, const DataHome& home)
   preview->verticalHeader()->hide();
   preview->setFont(FixedPitchFont());
   preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 4);  // a line per line
+  Item(kFile)->installEventFilter(this);
   Reread();
   FocusItem(kSecurity);
 }
@@ -89,6 +91,28 @@ const MessageMap<CsvImportDialog>& CsvImportDialog::Map() {
 bool CsvImportDialog::Dispatch(int id, Notify what) { return Map().Dispatch(*this, id, what); }
 
 void CsvImportDialog::FileEdited() { LoadFile(); }
+
+// Return in the file name reads the file instead of importing: the user wants to see what the
+// reader makes of it first.
+bool CsvImportDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Item(kFile) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      FileConfirmed();
+      return true;
+    }
+  }
+  return Dialog::eventFilter(watched, event);
+}
+
+// Reads the named file again with the choices made (it may have changed since it was typed); once
+// it is read the focus moves on as after the file dialog, so the next Return imports.
+void CsvImportDialog::FileConfirmed() {
+  ReadBytes();
+  Reread();
+  if (!loaded_) return WrongInput(kFile);
+  FocusItem(kSecurity);
+}
 
 void CsvImportDialog::ChooseFile() {
   QFileDialog files(this, "CSV-Datei wählen");
@@ -191,6 +215,8 @@ void CsvImportDialog::Reread() {
                   .arg(reading_.rejected.size());
   }
   SetItemText(kSummary, summary);
+  // Until a file is read there is nothing to import.
+  EnableItem(cmd::kOk, loaded_);
 }
 
 void CsvImportDialog::ShowLayout() {

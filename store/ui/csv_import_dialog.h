@@ -39,9 +39,11 @@ class CsvImportDialog : public Dialog {
 
  protected:
   bool Dispatch(int id, Notify what) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FileEdited();
+  void FileConfirmed();
   void ChooseFile();
   void DelimiterChosen();
   void DecimalChosen();

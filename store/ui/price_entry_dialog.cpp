@@ -256,6 +256,13 @@ void PriceEntryDialog::JumpToDate() {
   previous_ = PreviousDay(current_);
   ShowHeaders();
   Refresh();
+  FocusFirstPrice();
+}
+
+// After a move to another day the user types that day's prices from the top; the selected text
+// is replaced by the first key, so a price already there does not get digits appended.
+void PriceEntryDialog::FocusFirstPrice() {
+  if (VisibleRows() > 0) FocusItem(kFirstEdit);  // with its text selected
 }
 
 void PriceEntryDialog::Ok() {
@@ -278,15 +285,20 @@ bool PriceEntryDialog::eventFilter(QObject* watched, QEvent* event) {
   const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
   switch (key->key()) {
     case Qt::Key_Right:
-    case Qt::Key_Left:
+    case Qt::Key_Left: {
       if (!ctrl) return false;
+      const Datum before = current_;
       if (key->key() == Qt::Key_Right)
         hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepAdd
                                    : QAbstractSlider::SliderSingleStepAdd);
       else
         hbar_->triggerAction(shift ? QAbstractSlider::SliderPageStepSub
                                    : QAbstractSlider::SliderSingleStepSub);
+      // A failed take-over has put the focus on the wrong price, and at either end of the
+      // calendar nothing moved: the focus stays in both cases.
+      if (!DatumEqual(before, current_)) FocusFirstPrice();
       return true;
+    }
     case Qt::Key_PageDown:
       vbar_->triggerAction(QAbstractSlider::SliderPageStepAdd);
       return true;

@@ -60,6 +60,7 @@ class PriceEntryDialog : public Dialog {
   void ThumbReleased();
   void Order();
   void JumpToDate();
+  void FocusFirstPrice();
   void Ok();
   QLineEdit* Edit(int i) const;
   QLabel* NameLabel(int i) const;

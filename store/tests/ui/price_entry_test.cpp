@@ -2,6 +2,7 @@
 // afterwards.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -174,6 +175,74 @@ TEST_F(PriceEntryTest, DatumJumpsExtendsTheRangeBackwardsAndRefusesTheFuture) {
     EXPECT_EQ(d.CurrentDay(), (Datum{11, 1, 1990}));
     DialogDriver::Press(d, cmd::kCancel);
   });
+}
+
+// What the user types after moving to another day lands in that day's first price, whether the
+// day was reached with "&Datum" or with the day keys, and replaces the price shown there.
+TEST_F(PriceEntryTest, AfterMovingToADayTheTypedPricesLandInItsFirstRow) {
+  AddSecurities({"Alpha", "Beta"});
+  Store(0, 3.0, Datum{24, 3, 1994});
+  Store(0, 4.0, Datum{4, 4, 1994});
+  testing::BeepCounter beeps;
+  // Answers "Datum" as a user does: the date typed into the field, then Return.
+  auto type_date = [](const QString& text) {
+    return [text](QDialog& ask) {
+      QTest::keyClicks(ask.focusWidget(), text);
+      QTest::keyClick(ask.focusWidget(), Qt::Key_Return);
+    };
+  };
+  auto typed = [&](D& d, const QString& text) {
+    QTest::keyClicks(d.focusWidget(), text);
+    return d.focusWidget();
+  };
+  EXPECT_EQ(Run([&](D& d) {
+              DialogDriver driver;
+              driver.Expect("DATUM_EINGEBEN", type_date("25.03.1994"));
+              driver.Expect("DATUM_EINGEBEN",
+                            type_date(QString::fromStdString(FormatDatum(NextDay(today_)))));
+              QApplication::setActiveWindow(&d);
+              Key(d, Qt::Key_D, Qt::AltModifier);
+              EXPECT_EQ(d.CurrentDay(), (Datum{25, 3, 1994}));
+              EXPECT_EQ(typed(d, "4,5"), Cell(d, 0));
+              Key(d, Qt::Key_Down);
+              EXPECT_EQ(typed(d, "7"), Cell(d, 1));
+
+              // Each day key from the second row: the first row's price is selected, so typing
+              // replaces the 4.00 already stored for 04.04.
+              const struct {
+                Qt::KeyboardModifiers mods;
+                int key;
+                Datum day;
+                QString price;
+              } steps[] = {
+                  {Qt::ControlModifier, Qt::Key_Right, {26, 3, 1994}, "5"},
+                  {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {5, 4, 1994}, "8"},
+                  {Qt::ControlModifier, Qt::Key_Left, {4, 4, 1994}, "6"},
+              };
+              for (const auto& step : steps) {
+                ASSERT_EQ(d.focusWidget(), Cell(d, 1));
+                Key(d, step.key, step.mods);
+                EXPECT_EQ(d.CurrentDay(), step.day);
+                EXPECT_EQ(typed(d, step.price), Cell(d, 0));
+                Key(d, Qt::Key_Down);
+              }
+
+              // A date after today beeps, and the focus stays on "&Datum".
+              QApplication::setActiveWindow(&d);  // the window manager's part after the date dialog
+              Key(d, Qt::Key_D, Qt::AltModifier);
+              EXPECT_EQ(beeps.count(), 1);
+              EXPECT_EQ(d.focusWidget(), d.Item(D::kDatum));
+              EXPECT_EQ(d.CurrentDay(), (Datum{4, 4, 1994}));
+              EXPECT_EQ(driver.Pending(), 0);
+              DialogDriver::Press(d, cmd::kOk);
+            }),
+            cmd::kOk);
+  EXPECT_EQ(ReadAllPrices(home(), 0), (std::vector<KursRecord>{{3.0, {24, 3, 1994}},
+                                                               {4.5, {25, 3, 1994}},
+                                                               {5.0, {26, 3, 1994}},
+                                                               {6.0, {4, 4, 1994}},
+                                                               {8.0, {5, 4, 1994}}}));
+  EXPECT_EQ(ReadAllPrices(home(), 1), (std::vector<KursRecord>{{7.0, {25, 3, 1994}}}));
 }
 
 TEST_F(PriceEntryTest, RowsScrollByKeyboardAndSortAlphabeticallyWithCaseAsLetters) {
