@@ -1,13 +1,16 @@
 #include "framework/dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBlock>
 
 #include "framework/clickable_label.h"
@@ -119,6 +122,32 @@ bool Dialog::Dispatch(int, tresolin::Notify) { return false; }
 void Dialog::reject() {
   // Escape and the window's close box act as the cancel button.
   SendNotify(cmd::kCancel, tresolin::Notify::Clicked);
+}
+
+int Dialog::CaptionWidth() const {
+  // The window manager draws the title, in a font Qt cannot ask for; the desktop's title font for
+  // windows inside windows is the closest, and bold, as most window managers draw titles, so a
+  // plainer face fits all the more. Beside the text the bar holds the icon and up to three buttons
+  // (close, maximise, minimise), each about as wide as the bar is high, and half a bar of padding.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int bar =
+      std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), QFontMetrics(font).height());
+  return QFontMetrics(font).horizontalAdvance(windowTitle()) + 4 * bar + bar / 2;
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+  // A dialog narrower than its caption shows it cut in the title bar ("Datum…geben"). The room
+  // it lacks goes to the right of its controls, so they keep their places and sizes.
+  if (const int lacking = CaptionWidth() - width(); lacking > 0) {
+    if (QLayout* l = layout()) {
+      QMargins margins = l->contentsMargins();
+      margins.setRight(margins.right() + lacking);
+      l->setContentsMargins(margins);
+    }
+    resize(width() + lacking, height());
+  }
+  QDialog::showEvent(event);
 }
 
 QString Dialog::ItemText(int id) const {

@@ -87,6 +87,10 @@ class Dialog : public QDialog {
   // Sends a notification as if the user had caused it (used by the keyboard paths and by tests).
   void SendNotify(int id, tresolin::Notify what);
 
+  // The width the window's title bar needs for the whole caption: its text in the title font, the
+  // icon and the bar's buttons.
+  int CaptionWidth() const;
+
   // The fixed-pitch font of list boxes that show columns.
   static QFont FixedPitchFont(int pixel_size = 13);
   // The selection of a (read-only) edit as line and columns: 0-based, the end is the position
@@ -112,6 +116,8 @@ class Dialog : public QDialog {
   // The dialog's message map; return true when a handler ran.
   virtual bool Dispatch(int id, tresolin::Notify what);
   void reject() override;
+  // Widens a dialog narrower than its caption before it shows.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Connect(int id, QWidget* w);

@@ -1,9 +1,11 @@
 // Every dialog resource follows the conventions the dialog base relies on: the dialog is named
-// after its file, control ids are unique, and a label with a mnemonic names the control it labels.
+// after its file, control ids are unique, a label with a mnemonic names the control it labels, and
+// no letter belongs to two controls of one dialog.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -38,7 +40,8 @@ QList<Widget> ReadWidgets(const QString& path, QString* top_name) {
                  (xml.name() == u"string" || xml.name() == u"cstring" || xml.name() == u"number")) {
         Widget& w = widgets[open.last()];
         const QString value = xml.readElementText();
-        if (property == "text") w.text = value;
+        // A group box carries its mnemonic in its title.
+        if (property == "text" || property == "title") w.text = value;
         if (property == "buddy") w.buddy = value;
         if (property == "id") w.id = value.toInt();
       }
@@ -72,6 +75,60 @@ TEST(DialogResourcesTest, NamesIdsAndMnemonicsFollowTheConventions) {
       }
     }
   }
+}
+
+// The letter a control's text gives Alt ("&&" is a plain "&"); empty without one.
+QString MnemonicLetter(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;
+  }
+  return {};
+}
+
+// The OK, cancel and help buttons: Return, Escape and F1 reach them, so where their letter is
+// another control's too they give it up, and the letter acts on the other control at once instead
+// of only moving the focus between the two.
+bool IsPictureButton(const Widget& w) {
+  return w.cls == "QPushButton" && (w.id == 1 || w.id == 2 || w.id == 998);
+}
+
+TEST(DialogResourcesTest, NoLetterBelongsToTwoControls) {
+  // Collisions that stay, each with its reason: "dialog letter".
+  const QSet<QString> kept = {
+      // The date labels press hidden buttons with the same text; the dialog takes the hidden
+      // buttons' own letters away, so the labels' letters act alone.
+      "KURSDARSTELLUNG.ui s",
+      "KURSDARSTELLUNG.ui e",
+      // "Ak&tie" and "&Typ ändern" share T: both texts are the dialog's own, neither is a
+      // picture button, so Alt+T moves between the two and Space presses the one chosen.
+      "PAPIERAENDERN_FOND.ui t",
+  };
+  QDir dir(TRESOLIN_DIALOG_DIR);
+  QStringList collisions;
+  QSet<QString> found;
+  for (const QString& file : dir.entryList({"*.ui"}, QDir::Files)) {
+    QString top;
+    QMap<QString, QStringList> owners;  // letter -> the controls that use it
+    for (const Widget& w : ReadWidgets(dir.filePath(file), &top)) {
+      // A label without a buddy shows its "&" and has no letter (checked above); a label's letter
+      // is its buddy's.
+      if (w.cls.endsWith("Label") && w.buddy.isEmpty()) continue;
+      const QString letter = MnemonicLetter(w.text);
+      if (letter.isEmpty()) continue;
+      owners[letter].append((IsPictureButton(w) ? "picture button " : "") + w.name);
+    }
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+      const QString key = file + " " + it.key();
+      if (it.value().size() < 2) continue;
+      found.insert(key);
+      if (!kept.contains(key)) collisions.append(key + ": " + it.value().join(", "));
+    }
+  }
+  EXPECT_TRUE(collisions.isEmpty()) << collisions.join("\n").toStdString();
+  for (const QString& key : kept)
+    EXPECT_TRUE(found.contains(key)) << key.toStdString() << ": no collision left, take it off";
 }
 
 }  // namespace

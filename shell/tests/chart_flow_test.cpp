@@ -206,26 +206,16 @@ TEST_F(ChartFlowTest, DefinitionDialogRefusesWhatCannotBeDrawn) {
   EXPECT_EQ(Ini("DIAL_KURSGR", "mulyachse"), "0");
 }
 
-// "&hinzu" and the help button "&H" share Alt+H: each press moves the focus to the next of them,
-// and Space then presses the focused one.
-TEST_F(ChartFlowTest, SharedMnemonicReachesBothButtons) {
+// Alt+H belongs to "&hinzu" alone (the help button gave its letter up; F1 still reaches it): the
+// letter adds the chosen security at once instead of moving the focus between two buttons.
+TEST_F(ChartFlowTest, AltHAddsTheChosenSecurity) {
   DialogDriver driver;
   driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
     QApplication::setActiveWindow(&d);
-    QSet<int> reached;
-    for (int press = 0; press < 2; ++press) {
-      QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier);
-      testing::ProcessEvents();
-      for (int id : {202, 998})
-        if (DialogDriver::Item(d, id)->hasFocus()) reached.insert(id);
-    }
-    EXPECT_EQ(reached, (QSet<int>{202, 998}));
-    for (int press = 0; press < 2 && !DialogDriver::Item(d, 202)->hasFocus(); ++press)
-      QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier);
-    ASSERT_TRUE(DialogDriver::Item(d, 202)->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(&d, Qt::Key_H, Qt::AltModifier);
     testing::ProcessEvents();
     EXPECT_EQ(Entries(d, 302), QStringList{"Alpha"});  // the first watched security, selected on opening
+    EXPECT_FALSE(DialogDriver::Item(d, 998)->hasFocus());
     DialogDriver::Press(d, 2);
   });
   ClickTool(4);

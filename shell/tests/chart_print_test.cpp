@@ -208,7 +208,8 @@ TEST_F(ChartPrintTest, OnPortraitPaperTheChartTakesTheHalfTheUserPicks) {
     auto* lower = qobject_cast<QAbstractButton*>(DialogDriver::Item(d, 201));
     EXPECT_EQ(upper->text(), QString::fromUtf8("&obere Seitenhälfte"));
     EXPECT_EQ(lower->text(), QString::fromUtf8("&untere Seitenhälfte"));
-    EXPECT_EQ(DialogDriver::Item(d, 1)->property("text").toString(), "&OK");
+    // OK gave its letter to "&obere Seitenhälfte"; Return reaches it.
+    EXPECT_EQ(DialogDriver::Item(d, 1)->property("text").toString(), "OK");
     EXPECT_EQ(DialogDriver::Item(d, 2)->property("text").toString(), "&Abbruch");
     EXPECT_TRUE(upper->isChecked());
     EXPECT_EQ(d.focusWidget(), upper);
