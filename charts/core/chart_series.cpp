@@ -418,14 +418,10 @@ ChartSeries BuildSeries(const DataHome& home, const GrafikDefinition& normalised
   ChartSeries s = PrepareSeries(normalised, period);
   if (!IsBuildablePeriod(period)) return s;
   const int count = std::min<int>(normalised.AnzahlPapiere, kMaxChartSecurities);
-  std::vector<KursRecord> records;  // of one security at a time
   for (int i = 0; i < count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    const int nummer = normalised.Papiere[slot];
-    records.clear();
-    records.reserve(PriceCount(home, nummer));  // fresh memory is dear: no list grows by copies
-    ForEachPriceRecord(home, nummer, [&](const KursRecord& r) { records.push_back(r); });
-    FillSlot(s, normalised, slot, BuildDailySeries(records, s.EffStart, s.EffEnde));
+    FillSlot(s, normalised, slot,
+             BuildDailySeries(ReadAllPrices(home, normalised.Papiere[slot]), s.EffStart, s.EffEnde));
   }
   FinishSeries(s, normalised, count);
   return s;

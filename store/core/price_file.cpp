@@ -86,10 +86,12 @@ KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index) {
   return DecodeKursRecord(ReadRecordAt(home, PriceFileName(nummer), index, kRec).data());
 }
 
-void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn) {
+void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn,
+                        const std::function<void(std::size_t records)>& start) {
   constexpr std::size_t kBlockRecords = 4096;
   ReadHandle h = home.OpenRead(PriceFileName(nummer));
   const std::uint64_t count = RecordCount(h.Path(), h.Size(), kRec);
+  if (start) start(static_cast<std::size_t>(count));
   std::array<std::uint8_t, kBlockRecords * kRec> block;
   for (std::uint64_t first = 0; first < count; first += kBlockRecords) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockRecords, count - first));
@@ -100,7 +102,9 @@ void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<vo
 
 std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer) {
   std::vector<KursRecord> prices;
-  ForEachPriceRecord(home, nummer, [&](const KursRecord& k) { prices.push_back(k); });
+  ForEachPriceRecord(
+      home, nummer, [&](const KursRecord& k) { prices.push_back(k); },
+      [&](std::size_t count) { prices.reserve(count); });
   return prices;
 }
 

@@ -49,7 +49,9 @@ std::uint32_t PriceCount(const DataHome& home, int nummer);
 KursRecord ReadPrice(const DataHome& home, int nummer, std::uint32_t index);
 // Calls fn with each record of the price file, in file order. The file is opened once and read in
 // large blocks: a walk over decades of daily prices takes a few reads, not one per record.
-void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn);
+// `start`, when given, learns the number of records before the first one comes.
+void ForEachPriceRecord(const DataHome& home, int nummer, const std::function<void(const KursRecord&)>& fn,
+                        const std::function<void(std::size_t records)>& start = {});
 std::vector<KursRecord> ReadAllPrices(const DataHome& home, int nummer);
 std::optional<KursRecord> FirstPrice(const DataHome& home, int nummer);  // none for an empty file
 std::optional<KursRecord> LastPrice(const DataHome& home, int nummer);

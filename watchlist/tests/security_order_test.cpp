@@ -9,6 +9,7 @@
 #include <random>
 
 #include "store/core/papier_record.h"
+#include "watchlist/tests/order_test_lists.h"
 
 namespace tresolin {
 namespace {
@@ -64,45 +65,11 @@ void ExpectListedOrder(std::vector<NamedSecurity> list, std::mt19937& random) {
   EXPECT_EQ(SortedByName(list), expected);
 }
 
-// Whole lists in the order of the comparison, over names made of the characters where the order
-// could part from the bytes (letters in both cases, umlauts, ß, µ, Š and Ÿ from the 0x80 row, an
-// unassigned byte, blanks and digits), of every length up to the field's 26 bytes, with common
-// prefixes and repeated names: once mixed with every single byte; once all sharing a prefix, long
-// names alike in their first characters after it; and names that all end within a few
-// characters after the shared prefix, as numbered names do.
+// Whole lists in the order of the comparison.
 TEST(SecurityListOrder, SortsWholeListsByTheComparison) {
-  const std::string alphabet = "aAbBsS\xdf\xb5\xb6\x8a\x9a\x9f\xff\xc4\xe4\xc9\xe9\x81 09z_";
   std::mt19937 random(7);
-  const auto name_after = [&](std::string name) {
-    const std::size_t length = random() % (PapierRecord::kNameCapacity + 1 - name.size());
-    for (std::size_t k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
-    return name;
-  };
-  std::vector<NamedSecurity> mixed;
-  for (int b = 1; b < 256; ++b) mixed.push_back({std::string(1, static_cast<char>(b)), 0});
-  for (int i = 0; i < 4000; ++i) {
-    const std::string name = name_after(i % 3 == 0 ? "Papier " : "");
-    mixed.push_back({name, 0});
-    if (i % 50 == 0) mixed.push_back({name, 0});
-  }
-  mixed.push_back({"", 0});
-  ExpectListedOrder(mixed, random);
-
-  std::vector<NamedSecurity> shared{{"Papier", 0}, {"Papier ", 0}, {"Papier ", 0}};
-  for (int i = 0; i < 3000; ++i) {
-    const std::string name = name_after(i % 2 == 0 ? "Papier " : "Papier aAbB");
-    shared.push_back({name, 0});
-    if (i % 40 == 0) shared.push_back({name, 0});
-  }
-  ExpectListedOrder(shared, random);
-
-  std::vector<NamedSecurity> numbered;
-  for (int i = 0; i < 3000; ++i) {
-    std::string name = "Papier ";
-    for (std::size_t k = random() % 5; k > 0; --k) name += alphabet[random() % alphabet.size()];
-    numbered.push_back({name, 0});
-  }
-  ExpectListedOrder(numbered, random);
+  for (const std::vector<NamedSecurity>& list : testing::OrderTestLists(random))
+    ExpectListedOrder(list, random);
 }
 
 }  // namespace
