@@ -270,12 +270,13 @@ KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& st
   KursPunkte points;
   const std::int32_t last = DaysBetween(start, end);  // day offset of the end; day 0 is the start
   if (last < 0) return points;
-  points.reserve(static_cast<std::size_t>(last) + 1);
+  // Every day starts without a value; the phases below fill in the days that have one.
+  points.resize(static_cast<std::size_t>(last) + 1);
 
   AverageRing ring;
   Offsets offsets(start);
   double previous = kKeinWert;  // the price of the previous record
-  std::int32_t day = 0;         // the next day of the main phase, which is the number of points
+  std::int32_t day = 0;         // the next day of the main phase
   // Main phase for one record at day o: the gap up to it (not beyond the end), then its own day.
   auto process = [&](double kurs, std::int32_t o) {
     const std::int32_t gap_start = day;
@@ -285,7 +286,7 @@ KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& st
     const double step = interpolate ? (kurs - previous) / (o - gap_start + 1) : 0.0;
     while (day <= last) {
       const bool own_day = day >= until;
-      KursPunkt p;
+      KursPunkt& p = points[static_cast<std::size_t>(day)];
       if (own_day) {
         p.Kurs = kurs;
         p.Interpoliert = false;
@@ -298,7 +299,6 @@ KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& st
         p.Schnitt90 = a.s90;
         p.Schnitt200 = a.s200;
       }
-      points.push_back(p);
       ++day;
       if (own_day) break;
     }
@@ -351,7 +351,6 @@ KursPunkte BuildDailySeries(std::span<const KursRecord> records, const Datum& st
       if (i + 1 < records.size()) o = offsets.Of(records[i + 1].Datum);
     }
   }
-  points.resize(static_cast<std::size_t>(last) + 1);  // missing values after the last price
   Datum date = start;
   for (KursPunkt& p : points) {
     p.Datum = date;
