@@ -55,6 +55,12 @@ class CurrentPrinter : public QObject {
     if (printer->outputFormat() == QPrinter::PdfFormat) return !printer->outputFileName().isEmpty();
     return !printer->printerName().isEmpty();
   }
+  // A destination that can take a job now: a printer that went away since cannot.
+  bool Usable() const {
+    if (!HasDestination()) return false;
+    return printer->outputFormat() != QPrinter::NativeFormat ||
+           !QPrinterInfo::printerInfo(printer->printerName().section('/', 0, 0)).isNull();
+  }
 
   std::unique_ptr<QPrinter> printer;
 };
@@ -186,10 +192,12 @@ QString CurrentPrinterName(QWidget& frame) {
 
 std::optional<PrinterDC> OpenPrinterDC(QWidget& frame) {
   CurrentPrinter& current = CurrentPrinter::Of(frame);
-  if (!current.HasDestination()) return std::nullopt;
-  if (current.printer->outputFormat() == QPrinter::NativeFormat &&
-      QPrinterInfo::printerInfo(current.printer->printerName().section('/', 0, 0)).isNull())
-    return std::nullopt;  // the printer went away since
+  // Without a default printer, or when the chosen one went away, a printing command would do
+  // nothing at all: the user chooses a printer or a PDF file instead, or cancels.
+  if (!current.Usable()) {
+    PrinterSetup(frame);
+    if (!current.Usable()) return std::nullopt;
+  }
   current.printer->setResolution(kPrinterResolution);
   current.printer->setFullPage(false);
   return PrinterDC(*current.printer);

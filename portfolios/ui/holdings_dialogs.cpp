@@ -148,7 +148,12 @@ class SaleDialog : public Dialog {
   void Ok() {
     const int s = SelectedRow(*this);
     if (s < 0) {
-      // Nothing is held, so nothing can be sold.
+      // Nothing is held, so nothing can be sold; holdings that the user left unchosen (Ctrl+click
+      // takes the selection away) are wrong input.
+      if (Control<QListWidget>(kHoldingList)->count() > 0) {
+        Refuse(*this, kHoldingList);
+        return;
+      }
       EndDialog(cmd::kOk);
       return;
     }
