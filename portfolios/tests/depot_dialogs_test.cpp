@@ -185,6 +185,35 @@ TEST_F(DepotDialogsTest, SaleWithoutAChosenHoldingBeepsAndKeepsTheDialog) {
   EXPECT_EQ(File(0), Bytes({first}));
 }
 
+// The same in the edit dialog: "&Ändern" without a chosen holding would record a new purchase,
+// "&Löschen" would do nothing without a word.
+TEST_F(DepotDialogsTest, ChangeOrDeleteWithoutAChosenHoldingBeeps) {
+  const std::int16_t adler = Security("Adler", 25);
+  const PostenRecord holding{adler, 20, 100, D(1, 1, 1994)};
+  Portfolio("P", {holding});
+  Start();
+  ASSERT_NE(Open(0), nullptr);
+
+  testing::BeepCounter beeps;
+  DialogDriver driver;
+  driver.Expect("DEPOT_EDIT", [&](QDialog& d) {
+    QListWidget* list = List(d, 300);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    for (int button : {103, 102}) {
+      const int before = beeps.count();
+      DialogDriver::Press(d, button);
+      EXPECT_EQ(beeps.count(), before + 1) << button;
+      EXPECT_EQ(FocusId(d), 300) << button;
+    }
+    DialogDriver::Press(d, 1);
+  });
+  DepotMenu('b');
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(File(0), Bytes({holding}));
+}
+
 TEST_F(DepotDialogsTest, EditChangesAndDeletesByFilePositionWhateverTheWindowOrder) {
   WriteIni(
       "[HAUPTFENSTER]\nx=10\ny=10\nw=1000\nh=700\nmax=0\n[DEPOTFENSTER]\nsortierung=1\nzusammenfassen=0\n");

@@ -81,7 +81,10 @@ TEST_F(PrintCommandsTest, WithoutADefaultPrinterTheListCommandOffersTheSetUpFirs
   QTemporaryDir dir;
   const QString path = dir.filePath("liste.pdf");
   DialogDriver driver;
-  driver.Expect("PrinterSetup", testing::ChoosePdfFile(path, true));
+  driver.Expect("PrinterSetup", [path](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Druckereinrichtung: kein Standarddrucker"));
+    testing::ChoosePdfFile(path, true)(d);
+  });
   driver.Expect("PAPIERE_DRUCKEN", DialogDriver::PressButton(107));
   Choose(Qt::Key_E, 1, Qt::Key_D);  // "&Erfassung", "Papiere &drucken..."
   EXPECT_EQ(driver.Pending(), 0);
