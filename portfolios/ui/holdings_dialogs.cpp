@@ -200,8 +200,8 @@ class EditDialog : public Dialog {
 
  private:
   void Aendern() {
-    // Without holdings there is nothing selected, and the purchase dialog records a new one.
     if (RefuseUnchosenHolding(*this)) return;
+    // Without holdings there is nothing selected, and the purchase dialog records a new one.
     if (RunPurchaseDialog(this, home_, depot_, SelectedRow(*this)) == cmd::kOk)
       FillHoldingList(*this, home_, depot_);
   }
