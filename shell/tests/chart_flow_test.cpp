@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSet>
 #include <QStyle>
 #include <QTest>
@@ -317,11 +318,19 @@ TEST_F(ChartFlowTest, ChangedSettingsKeepTheWindowsStateWhenAnotherWasMaximised)
   NewChart("Alpha");
   KursWindow* first = Chart();
   ASSERT_NE(first, nullptr);
-  // A double click on the caption maximises it.
+  // The pointer comes to rest on the caption, right of the icon, and clicks twice: maximised.
   QMdiSubWindow* sub = first->SubWindow();
   const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
-  QTest::mouseMove(sub, title);
-  QTest::mouseDClick(sub, Qt::LeftButton, Qt::NoModifier, title);
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
+    QApplication::sendEvent(sub, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   testing::ProcessEvents(20);
   ASSERT_TRUE(sub->isMaximized());
   NewChart("Beta");
