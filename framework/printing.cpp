@@ -55,6 +55,12 @@ class CurrentPrinter : public QObject {
     if (printer->outputFormat() == QPrinter::PdfFormat) return !printer->outputFileName().isEmpty();
     return !printer->printerName().isEmpty();
   }
+  // A destination that can take a job now: a printer that went away since cannot.
+  bool Usable() const {
+    if (!HasDestination()) return false;
+    return printer->outputFormat() != QPrinter::NativeFormat ||
+           !QPrinterInfo::printerInfo(printer->printerName().section('/', 0, 0)).isNull();
+  }
 
   std::unique_ptr<QPrinter> printer;
 };
@@ -156,9 +162,8 @@ void CopyPrinterSettings(QPrinter& from, QPrinter& to) {
   to.setCollateCopies(from.collateCopies());
 }
 
-}  // namespace
-
-void PrinterSetup(QWidget& frame) {
+// Printer set-up under `caption`.
+void RunPrinterSetup(QWidget& frame, const QString& caption) {
   CurrentPrinter& current = CurrentPrinter::Of(frame);
   // Qt's dialog changes its printer while the user picks, so it works on a fresh printer object
   // that becomes current only with OK. Without a current printer it starts on the system's choice
@@ -167,7 +172,7 @@ void PrinterSetup(QWidget& frame) {
   if (current.printer) CopyPrinterSettings(*current.printer, *chosen);
   QPrintDialog dialog(chosen.get(), &frame);
   dialog.setObjectName("PrinterSetup");
-  dialog.setWindowTitle(QString::fromUtf8("Druckereinrichtung"));
+  dialog.setWindowTitle(caption);
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
                     QAbstractPrintDialog::PrintCollateCopies);
   // Set-up prints nothing: its accepting button says OK.
@@ -176,6 +181,10 @@ void PrinterSetup(QWidget& frame) {
   if (RunModal(dialog) != QDialog::Accepted) return;
   current.printer = std::move(chosen);
 }
+
+}  // namespace
+
+void PrinterSetup(QWidget& frame) { RunPrinterSetup(frame, QString::fromUtf8("Druckereinrichtung")); }
 
 QString CurrentPrinterName(QWidget& frame) {
   const CurrentPrinter& current = CurrentPrinter::Of(frame);
@@ -186,10 +195,15 @@ QString CurrentPrinterName(QWidget& frame) {
 
 std::optional<PrinterDC> OpenPrinterDC(QWidget& frame) {
   CurrentPrinter& current = CurrentPrinter::Of(frame);
-  if (!current.HasDestination()) return std::nullopt;
-  if (current.printer->outputFormat() == QPrinter::NativeFormat &&
-      QPrinterInfo::printerInfo(current.printer->printerName().section('/', 0, 0)).isNull())
-    return std::nullopt;  // the printer went away since
+  // Without a default printer, or when the chosen one went away, a printing command would do
+  // nothing at all: the user chooses a printer or a PDF file instead, or cancels.
+  if (!current.Usable()) {
+    // The caption tells why the set-up comes up instead of the printout.
+    RunPrinterSetup(
+        frame, QString::fromUtf8(current.HasDestination() ? "Druckereinrichtung: Drucker nicht erreichbar"
+                                                          : "Druckereinrichtung: kein Standarddrucker"));
+    if (!current.Usable()) return std::nullopt;
+  }
   current.printer->setResolution(kPrinterResolution);
   current.printer->setFullPage(false);
   return PrinterDC(*current.printer);

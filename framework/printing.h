@@ -8,7 +8,7 @@
 // A printing command, start to end:
 //
 //   std::optional<PrinterDC> dc = OpenPrinterDC(frame);
-//   if (!dc) return;                          // no destination: the command ends quietly
+//   if (!dc) return;                          // no destination, and the user cancelled the set-up
 //   const int width = dc->Width();            // printable width and height in printer pixels
 //   PrintJob job(*dc, frame, "Kursgrafik");   // cancel dialog up, frame disabled, document open
 //   job.Painter().drawText(...);              // draw the first page (QPainter, printer pixels)
@@ -57,7 +57,9 @@ class PrinterDC {
   QPrinter* printer_;
 };
 
-// None when there is no destination: no default printer and none chosen in printer set-up.
+// Without a usable destination (no default printer and none chosen, or the chosen one went away)
+// it runs printer set-up first, so that the user can choose a printer or a PDF file; none when
+// the user cancels it.
 std::optional<PrinterDC> OpenPrinterDC(QWidget& frame);
 
 // One print job. The constructor shows the modeless cancel dialog PRINTABBRUCHDIALOG, disables

@@ -63,7 +63,9 @@ void ChangeChart(MdiFrame& frame, const ChartEnvironment& env, KursWindow& windo
                                          : QRect();
   if (old_sub != nullptr) old_sub->close();
   auto* replacement = new KursWindow(frame, env, caption, definition, number, statuszeile);
-  QMdiSubWindow* sub = frame.AddChild(replacement);
+  // The new window takes the old one's place and state; whether another window is maximised
+  // does not matter here.
+  QMdiSubWindow* sub = frame.AddChild(replacement, /*maximise_rule=*/false);
   if (place.isValid()) sub->setGeometry(place);
   if (maximised) replacement->Maximise();
 }

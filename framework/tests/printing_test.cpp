@@ -184,11 +184,14 @@ TEST_F(PrintingTest, PrinterSetupChoosesAPdfFileForTheRestOfTheRunAndCancelKeeps
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"liste.pdf"});
 }
 
-TEST_F(PrintingTest, WithoutAnyDestinationThereIsNoDevice) {
+TEST_F(PrintingTest, WithoutAnyDestinationTheSetUpIsOfferedAndCancellingItGivesNoDevice) {
   testing::NoDefaultPrinter none_at_all;
   QMainWindow other;
+  DialogDriver driver;
+  driver.Expect("PrinterSetup", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
   const bool none = !OpenPrinterDC(other).has_value();
   EXPECT_TRUE(none);
+  EXPECT_EQ(driver.Seen(), QStringList{"PrinterSetup"});
   EXPECT_EQ(CurrentPrinterName(other), "");
 }
 

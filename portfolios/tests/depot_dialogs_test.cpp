@@ -150,6 +150,70 @@ TEST_F(DepotDialogsTest, SaleShowsTheResultAndKeepsTheRestOrRemovesTheHolding) {
   EXPECT_EQ(Active()->Lines().size(), 1u);
 }
 
+// Ctrl+click takes the selection from the holding that opened chosen: OK then has no holding to
+// sell, which is wrong input while there are holdings.
+TEST_F(DepotDialogsTest, SaleWithoutAChosenHoldingBeepsAndKeepsTheDialog) {
+  const std::int16_t adler = Security("Adler", 25);
+  const PostenRecord first{adler, 20, 100, D(1, 1, 1994)}, second{adler, 5, 10, D(1, 2, 1994)};
+  Portfolio("P", {first, second});
+  Start();
+  ASSERT_NE(Open(0), nullptr);
+
+  testing::BeepCounter beeps;
+  DialogDriver driver;
+  driver.Expect("DEPOT_PAPIER_VERKAUFEN", [&](QDialog& d) {
+    QListWidget* list = List(d, 300);
+    const QPoint row0 = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row0);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    DialogDriver::SetText(d, 301, "10");
+    DialogDriver::SetText(d, 302, "30");
+    DialogDriver::Press(d, 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(FocusId(d), 300);
+    EXPECT_EQ(File(0), Bytes({first, second}));
+    // Chosen again with a click, the holding is sold.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
+    DialogDriver::Press(d, 1);
+  });
+  driver.Expect("DEPOT_VERKAUFERLOES", DialogDriver::PressButton(1));
+  Key(Qt::Key_V);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(beeps.count(), 1);
+  EXPECT_EQ(File(0), Bytes({first}));
+}
+
+// The same in the edit dialog: "&Ändern" without a chosen holding would record a new purchase,
+// "&Löschen" would do nothing without a word.
+TEST_F(DepotDialogsTest, ChangeOrDeleteWithoutAChosenHoldingBeeps) {
+  const std::int16_t adler = Security("Adler", 25);
+  const PostenRecord holding{adler, 20, 100, D(1, 1, 1994)};
+  Portfolio("P", {holding});
+  Start();
+  ASSERT_NE(Open(0), nullptr);
+
+  testing::BeepCounter beeps;
+  DialogDriver driver;
+  driver.Expect("DEPOT_EDIT", [&](QDialog& d) {
+    QListWidget* list = List(d, 300);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    for (int button : {103, 102}) {
+      const int before = beeps.count();
+      DialogDriver::Press(d, button);
+      EXPECT_EQ(beeps.count(), before + 1) << button;
+      EXPECT_EQ(FocusId(d), 300) << button;
+    }
+    DialogDriver::Press(d, 1);
+  });
+  DepotMenu('b');
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(File(0), Bytes({holding}));
+}
+
 TEST_F(DepotDialogsTest, EditChangesAndDeletesByFilePositionWhateverTheWindowOrder) {
   WriteIni(
       "[HAUPTFENSTER]\nx=10\ny=10\nw=1000\nh=700\nmax=0\n[DEPOTFENSTER]\nsortierung=1\nzusammenfassen=0\n");
@@ -245,6 +309,65 @@ TEST_F(DepotDialogsTest, SavedPortfoliosAreCreatedWithUniqueNamesRenamedAndKeptO
   }
   EXPECT_EQ(home_.Read("daten/depots/depots.dat"), Names({"Musterdepot", "Musterdepot"}));
   EXPECT_EQ(opened->windowTitle(), "Depot: musterdepot");
+}
+
+TEST_F(DepotDialogsTest, AnEmptyNameIsWrongInputForANewAndARenamedPortfolio) {
+  Portfolio("Musterdepot");
+  Start();
+  const std::string names = home_.Read("daten/depots/depots.dat");
+  testing::BeepCounter beeps;
+  const DialogDriver::Answer empty_name = [&](QDialog& d) {
+    const int before = beeps.count();
+    DialogDriver::SetText(d, 101, "");
+    DialogDriver::Press(d, 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(beeps.count(), before + 1);
+    EXPECT_EQ(FocusId(d), 101);
+    EXPECT_EQ(home_.Read("daten/depots/depots.dat"), names);
+    DialogDriver::Press(d, 2);
+  };
+  DialogDriver driver;
+  driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) {
+    DialogDriver::Press(d, 101);  // "&Neu"
+    DialogDriver::Press(d, 103);  // "&Ändern" of the selected "Musterdepot"
+    EXPECT_EQ(List(d, 110)->item(0)->text(), "Musterdepot");
+    DialogDriver::Press(d, 2);
+  });
+  driver.Expect("DEPOT_BENENNEN", empty_name);
+  driver.Expect("DEPOT_BENENNEN", empty_name);
+  Key(Qt::Key_D);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(beeps.count(), 2);
+  EXPECT_EQ(home_.Read("daten/depots/depots.dat"), names);
+  EXPECT_FALSE(home_.Exists(DepotFileName(1)));
+}
+
+// The holdings files' extension has room for the numbers 0-999.
+TEST_F(DepotDialogsTest, AThousandAndFirstPortfolioIsRefusedWithAMessage) {
+  std::vector<std::string> thousand;
+  for (int i = 0; i < 1000; ++i) thousand.push_back("Depot " + std::to_string(i));
+  home_.Write("daten/depots/depots.dat", Names(thousand));
+  Start();
+  DialogDriver driver;
+  driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) {
+    DialogDriver::Press(d, 101);
+    EXPECT_TRUE(d.isVisible());  // back in the list
+    DialogDriver::Press(d, 2);
+  });
+  driver.Expect("DEPOT_BENENNEN", DialogDriver::TypeAndPress(101, "Noch eins", 1));
+  driver.Expect("ZUVIELE_DEPOTS", [](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Zuviele Depots");
+    QStringList texts;
+    for (const QLabel* label : d.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Es gibt bereits 1000 Depots."));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Löschen Sie zunächst ein Depot.")));
+    DialogDriver::Press(d, 1);
+  });
+  Key(Qt::Key_D);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(home_.Read("daten/depots/depots.dat"), Names(thousand));
+  EXPECT_FALSE(home_.Exists(DepotFileName(1000)));
+  EXPECT_EQ(frame().Children().size(), 0);
 }
 
 TEST_F(DepotDialogsTest, AnEmptyListOffersOnlyNewAndTheNewPortfolioOpensAtOnce) {

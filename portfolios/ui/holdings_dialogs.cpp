@@ -62,6 +62,14 @@ void Refuse(Dialog& dialog, int control) {
   dialog.FocusItem(control);
 }
 
+// Holdings shown and none chosen (Ctrl+click takes the selection away) is wrong input; true when
+// refused. Without holdings there is nothing to choose.
+bool RefuseUnchosenHolding(Dialog& dialog) {
+  if (SelectedRow(dialog) >= 0 || dialog.Control<QListWidget>(kHoldingList)->count() == 0) return false;
+  Refuse(dialog, kHoldingList);
+  return true;
+}
+
 class PurchaseDialog : public Dialog {
  public:
   PurchaseDialog(QWidget* parent, const DataHome& home, std::uint32_t depot, int index)
@@ -146,6 +154,7 @@ class SaleDialog : public Dialog {
 
  private:
   void Ok() {
+    if (RefuseUnchosenHolding(*this)) return;
     const int s = SelectedRow(*this);
     if (s < 0) {
       // Nothing is held, so nothing can be sold.
@@ -191,11 +200,13 @@ class EditDialog : public Dialog {
 
  private:
   void Aendern() {
+    if (RefuseUnchosenHolding(*this)) return;
     // Without holdings there is nothing selected, and the purchase dialog records a new one.
     if (RunPurchaseDialog(this, home_, depot_, SelectedRow(*this)) == cmd::kOk)
       FillHoldingList(*this, home_, depot_);
   }
   void Loeschen() {
+    if (RefuseUnchosenHolding(*this)) return;
     const int s = SelectedRow(*this);
     if (s < 0) return;
     DeletePosten(home_, depot_, static_cast<std::uint32_t>(s));

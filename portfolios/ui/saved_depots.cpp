@@ -31,6 +31,15 @@ const MessageDialogResource kBekannterName{"BEKANNTER_NAME",
                                            {{1, "OK", true}},
                                            MessageIcon::Information};
 
+// The holdings files' extension has three digits.
+const MessageDialogResource kZuvieleDepots{
+    "ZUVIELE_DEPOTS",
+    "Zuviele Depots",
+    {"Es kann kein weiteres Depot", "gespeichert werden!", "Es gibt bereits 1000 Depots.",
+     "Löschen Sie zunächst ein Depot."},
+    {{1, "&OK", true}},
+    MessageIcon::Stop};
+
 const MessageDialogResource kLoeschenWarnung{
     "DEPOT_LOESCHEN_WARNUNG",
     "Depot löschen",
@@ -53,9 +62,10 @@ class NameDialog : public Dialog {
 
  private:
   void Ok() {
-    // A name the data file cannot hold is wrong input.
+    // A name the data file cannot hold is wrong input, and so is none at all: the list and the
+    // window's caption would show nothing to tell the portfolio by.
     std::optional<std::string> name = ToCp1252(ItemText(kNameEdit));
-    if (!name || name->size() > DepotRecord::kMaxNameLength) {
+    if (!name || name->empty() || name->size() > DepotRecord::kMaxNameLength) {
       Beep();
       FocusItem(kNameEdit);
       return;
@@ -125,7 +135,7 @@ class SavedDepotsDialog : public Dialog {
         EndDialog(kOpenResult + static_cast<int>(AddDepot(home_, *name)));
       } catch (const DepotLimitError&) {
         // The numbers of the holdings files are used up.
-        Beep();
+        RunMessageDialog(this, kZuvieleDepots);
       }
       return;
     }

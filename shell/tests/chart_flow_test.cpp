@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 
 #include "charts/ui/kurs_window.h"
@@ -51,6 +54,25 @@ class ChartFlowTest : public ProgramTest {
     QApplication::setActiveWindow(&frame());
     QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
     testing::ProcessEvents();
+  }
+  // Opens the menu bar's popup `index` with Alt and its letter, and chooses the item by its letter.
+  void Menu(Qt::Key popup, int index, Qt::Key item) {
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), popup, Qt::AltModifier);
+    QMenu* menu = frame().Popup(index);
+    ASSERT_TRUE(testing::WaitUntil([&] { return menu->isVisible(); }));
+    QTest::keyClick(menu, item);
+    testing::ProcessEvents(20);
+  }
+  // A chart of one security through "&Kursgrafik", "&Neu...".
+  void NewChart(const QString& security) {
+    DialogDriver driver;
+    driver.Expect("KURSDARSTELLUNG", [security](QDialog& d) {
+      Pick(d, 301, security);
+      DialogDriver::Press(d, 202);
+      DialogDriver::Press(d, 1);
+    });
+    Menu(Qt::Key_K, 2, Qt::Key_N);
   }
   KursWindow* Chart() { return qobject_cast<KursWindow*>(frame().ActiveChild()); }
   // A click on the entry of a list, as the user picks it.
@@ -265,6 +287,73 @@ TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWin
   EXPECT_EQ(changed->windowTitle(), "Kursgrafik #1");
   EXPECT_EQ(changed->Kursgrafiknummer(), 1);
   EXPECT_EQ(changed->Definition().Darstellung, DisplayMode::kPercentOfStart);
+}
+
+TEST_F(ChartFlowTest, SaveAsRefusesAnEmptyName) {
+  NewChart("Alpha");
+  KursWindow* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  testing::BeepCounter beeps;
+  DialogDriver driver;
+  driver.Expect("KURSGR_SPEICHERN", [&](QDialog& d) {
+    DialogDriver::Press(d, 131);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(d.focusWidget(), DialogDriver::Item(d, 101));
+    EXPECT_EQ(SavedCharts(), "");
+    DialogDriver::Press(d, 2);
+  });
+  Menu(Qt::Key_K, 2, Qt::Key_U);  // "Speichern &unter..."
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(chart->windowTitle(), "Kursgrafik #1");
+  EXPECT_EQ(chart->Kursgrafiknummer(), 1);
+  EXPECT_EQ(SavedCharts(), "");
+}
+
+// A chart whose settings change comes back as it was, not maximised because another window once
+// was. The user maximises the first of three charts; each new one opens maximised and the area
+// restores the one before, which keeps its flag; tiling restores the third. Its change closes it
+// and activates the second, the first keeps its stale flag.
+TEST_F(ChartFlowTest, ChangedSettingsKeepTheWindowsStateWhenAnotherWasMaximised) {
+  NewChart("Alpha");
+  KursWindow* first = Chart();
+  ASSERT_NE(first, nullptr);
+  // The pointer comes to rest on the caption, right of the icon, and clicks twice: maximised.
+  QMdiSubWindow* sub = first->SubWindow();
+  const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
+    QApplication::sendEvent(sub, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  testing::ProcessEvents(20);
+  ASSERT_TRUE(sub->isMaximized());
+  NewChart("Beta");
+  NewChart("Alpha");
+  KursWindow* third = Chart();
+  ASSERT_EQ(frame().Children().size(), 3);
+  ASSERT_TRUE(third->SubWindow()->isMaximized());
+  Menu(Qt::Key_F, 4, Qt::Key_N);  // "&Fenster", "&Nebeneinander"
+  ASSERT_EQ(Chart(), third);
+  ASSERT_FALSE(third->SubWindow()->isMaximized());
+  const QRect place = third->SubWindow()->geometry();
+
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", DialogDriver::PressButton(1));
+  Menu(Qt::Key_K, 2, Qt::Key_E);  // "&Einstellungen ändern..."
+  EXPECT_EQ(driver.Pending(), 0);
+  ASSERT_EQ(frame().Children().size(), 3);
+  KursWindow* changed = Chart();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->windowTitle(), "Kursgrafik #3");
+  EXPECT_FALSE(changed->SubWindow()->isMaximized());
+  EXPECT_FALSE(changed->IsMaximised());
+  EXPECT_EQ(changed->SubWindow()->geometry(), place);
 }
 
 }  // namespace

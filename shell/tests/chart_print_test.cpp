@@ -198,6 +198,21 @@ TEST_F(ChartPrintTest, ASavedChartOnLandscapeBlackAndWhitePaperTakesTheWholeShee
   EXPECT_GT(ink, 10);
 }
 
+// A desktop without a default printer: "&Drucken" offers the choice instead of ending silently.
+TEST_F(ChartPrintTest, WithoutADefaultPrinterPrintingOffersTheSetUpFirst) {
+  testing::NoDefaultPrinter none_at_all;
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("kursgrafik.pdf");
+  DialogDriver driver;
+  driver.Expect("PrinterSetup", testing::ChoosePdfFile(pdf, true));
+  Print();
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(testing::PdfInfo(pdf, "Page size"), "842 x 595 pts (A4)");
+  EXPECT_FALSE(LineOf(testing::PdfText(pdf), "Beta").isEmpty());
+  EXPECT_TRUE(printer_->NothingPrinted(0));
+}
+
 TEST_F(ChartPrintTest, OnPortraitPaperTheChartTakesTheHalfTheUserPicks) {
   // The upper half, as the dialog proposes it: Return.
   DialogDriver driver;

@@ -1,5 +1,6 @@
 // The frame's printing commands from the menu: printer set-up ("Drucker einrichten...") keeps its
 // choice for the next printout, and "Papiere drucken..." prints the list there.
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,30 @@ TEST_F(PrintCommandsTest, TheListGoesToTheDefaultPrinterWithoutSetUp) {
   const QString pdf = printer_->WaitForJob();
   ASSERT_FALSE(pdf.isEmpty());
   EXPECT_TRUE(testing::PdfText(pdf).contains("Anzahl der beobachteten Papiere: 0"));
+}
+
+// A desktop without a default printer: the command offers the choice instead of ending silently.
+TEST_F(PrintCommandsTest, WithoutADefaultPrinterTheListCommandOffersTheSetUpFirst) {
+  testing::NoDefaultPrinter none_at_all;
+  CreateSecurity(program_->session->home, NewPapierRecord(PapierArt::Aktie, "Aktie Eins"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("liste.pdf");
+  DialogDriver driver;
+  driver.Expect("PrinterSetup", [path](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Druckereinrichtung: kein Standarddrucker"));
+    testing::ChoosePdfFile(path, true)(d);
+  });
+  driver.Expect("PAPIERE_DRUCKEN", DialogDriver::PressButton(107));
+  Choose(Qt::Key_E, 1, Qt::Key_D);  // "&Erfassung", "Papiere &drucken..."
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_TRUE(testing::PdfText(path).contains("Anzahl der beobachteten Papiere: 1"));
+  // The choice holds for the rest of the run: the next printout asks no more.
+  QFile::remove(path);
+  driver.Expect("PAPIERE_DRUCKEN", DialogDriver::PressButton(107));
+  Choose(Qt::Key_E, 1, Qt::Key_D);
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_TRUE(testing::PdfText(path).contains("Aktie Eins"));
+  EXPECT_TRUE(printer_->NothingPrinted(0));
 }
 
 }  // namespace

@@ -319,10 +319,11 @@ int ChangeSecurity(QWidget* owner, const DataHome& home, int position) {
     SecurityDialog dialog(owner, home, record, at);
     const int result = dialog.Execute();
     if (result != kTypAendern) return result;
-    // The new kind starts from the record as stored; what was typed before is discarded.
+    // The kind dialog offers the stored kind, also when a kind was chosen before in this change;
+    // the new kind starts from the record as stored, and what was typed before is discarded.
+    record = ReadSecurity(home, at);
     std::optional<int> kind = ChooseKind(owner, record.Art, kHelpChange);
     if (!kind) return cmd::kCancel;
-    record = ReadSecurity(home, at);
     record.Art = static_cast<std::uint8_t>(*kind);
   }
 }

@@ -329,12 +329,14 @@ TEST_F(LongListTest, CancellingFromTheCancelDialogPrintsNothingAndFreesTheFrame)
   EXPECT_TRUE(printer_->NothingPrinted());
 }
 
-TEST_F(PrintSecuritiesTest, WithoutAPrinterTheCommandEndsQuietly) {
+TEST_F(PrintSecuritiesTest, WithoutAPrinterTheSetUpComesFirstAndCancellingItEndsTheCommand) {
   testing::NoDefaultPrinter none_at_all;
   QMainWindow other;
-  DialogDriver driver;  // expects no dialog at all
+  DialogDriver driver;
+  driver.Expect("PrinterSetup", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
   PrintSecurities(other, home());
-  EXPECT_TRUE(driver.Seen().isEmpty());
+  EXPECT_EQ(driver.Seen(), QStringList{"PrinterSetup"});
+  EXPECT_TRUE(printer_->NothingPrinted(0));
 }
 
 }  // namespace

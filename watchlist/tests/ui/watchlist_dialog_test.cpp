@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
+#include "store/ui/security_dialogs.h"
 #include "watchlist/ui/reorder_dialog.h"
 
 namespace tresolin {
@@ -196,6 +198,35 @@ TEST_F(WatchlistDialogTest, ChangingAndAddingKeepTheListInItsOrder) {
     EXPECT_EQ(Static(d, W::kAnzahlPapiere), "5");
   });
   EXPECT_EQ(FileOrder(), (std::vector<std::string>{"Beta", "Alpha", "Gamma", "Delta", "Aaa"}));
+}
+
+// Every "&Typ ändern" of one change starts from the stored kind, also after a kind was chosen.
+TEST_F(WatchlistDialogTest, EachKindChangeOffersTheStoredKind) {
+  Add({"Beta"});
+  auto checked = [](QDialog& k) {
+    for (int id = 102; id <= 106; ++id)
+      if (qobject_cast<QAbstractButton*>(DialogDriver::Item(k, id))->isChecked()) return id;
+    return 0;
+  };
+  Open([&](QDialog& d) {
+    driver_.Expect("PAPIERAENDERN_AKTIE", DialogDriver::PressButton(kTypAendern));
+    driver_.Expect("PAPIERAUFNAHME_ART", [&](QDialog& k) {
+      EXPECT_EQ(checked(k), 102);  // "Aktie", as stored
+      DialogDriver::Press(k, 103);
+      DialogDriver::Press(k, cmd::kOk);
+    });
+    driver_.Expect("PAPIERAENDERN_FOND", DialogDriver::PressButton(kTypAendern));
+    driver_.Expect("PAPIERAUFNAHME_ART", [&](QDialog& k) {
+      EXPECT_EQ(checked(k), 102);  // still what the file holds, not the fund chosen just now
+      DialogDriver::Press(k, 105);
+      DialogDriver::Press(k, cmd::kOk);
+    });
+    driver_.Expect("PAPIERAENDERN_AKTIE", DialogDriver::PressButton(cmd::kOk));
+    Choose(d, W::kList, "Beta");
+    DialogDriver::Press(d, W::kAendern);
+  });
+  EXPECT_EQ(driver_.Pending(), 0);
+  EXPECT_EQ(ReadSecurity(home(), 0).Art, static_cast<std::uint8_t>(PapierArt::Waehrung));
 }
 
 TEST_F(WatchlistDialogTest, DeletingIsConfirmedAndRefusedWhileAPortfolioOrAnOpenChartHoldsTheSecurity) {
