@@ -38,15 +38,16 @@ function(tresolin_add_ui_library name)
   target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS} Qt6::Widgets)
 endfunction()
 
-# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...] [DEFINITIONS ...]
-#                   [ENVIRONMENT ...])
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [PRINTER] [TIMEOUT s] [LABELS ...]
+#                   [DEFINITIONS ...] [ENVIRONMENT ...])
 # Adds one GoogleTest program to CTest (nothing without TRESOLIN_TESTS). GUI tests run Qt on the
-# offscreen platform, with the leak suppressions for the font libraries.
+# offscreen platform, with the leak suppressions for the font libraries. PRINTER tests print on the
+# CUPS scheduler that the fixture `cups` (framework/CMakeLists.txt) starts once before them.
 function(tresolin_add_test name)
   if(NOT TRESOLIN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;PRINTER" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
@@ -62,6 +63,9 @@ function(tresolin_add_test name)
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")
+  if(T_PRINTER)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED cups)
+  endif()
 endfunction()
 
 # tresolin_add_fuzz_target(NAME LIBS...)

@@ -72,7 +72,7 @@ class PrintSecuritiesTest : public testing::PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    if (IsSkipped()) return;
+    if (printer_ == nullptr) return;
     frame_.resize(500, 400);
     frame_.show();
     EnsureMasterFiles(home());
