@@ -10,6 +10,7 @@
 
 #include "framework/commands.h"
 #include "framework/testing/gui_harness.h"
+#include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
@@ -53,8 +54,10 @@ class PriceEntryTest : public ::testing::Test {
     QTest::keyClicks(Cell(d, row), text);
   }
 
-  const Datum today_ = Today();
-  const Datum yesterday_ = PreviousDay(Today());
+  // The dialog's today, fixed, so that a run across midnight sees one day.
+  const Datum today_{15, 6, 1994};
+  const Datum yesterday_ = PreviousDay(today_);
+  const FixedToday fixed_today_{today_};
   testing::TempHome temp_;
 };
 
