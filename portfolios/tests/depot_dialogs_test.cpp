@@ -249,6 +249,19 @@ TEST_F(DepotDialogsTest, SavedPortfoliosAreCreatedWithUniqueNamesRenamedAndKeptO
   EXPECT_EQ(opened->windowTitle(), "Depot: musterdepot");
 }
 
+TEST_F(DepotDialogsTest, ADoubleClickOnASavedPortfolioOpensIt) {
+  Portfolio("Erstes");
+  Portfolio("Zweites");
+  Start();
+  DialogDriver driver;
+  driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) { DialogDriver::DoubleClick(d, 110, "Zweites"); });
+  Key(Qt::Key_D);
+  EXPECT_EQ(driver.Pending(), 0);
+  ASSERT_NE(Active(), nullptr);
+  EXPECT_EQ(Active()->windowTitle(), "Depot: Zweites");
+  EXPECT_EQ(FindDepotWindow(frame(), 0), nullptr);
+}
+
 TEST_F(DepotDialogsTest, AnEmptyListOffersOnlyNewAndTheNewPortfolioOpensAtOnce) {
   Start();
   DialogDriver driver;
