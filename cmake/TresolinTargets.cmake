@@ -38,15 +38,16 @@ function(tresolin_add_ui_library name)
   target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS} Qt6::Widgets)
 endfunction()
 
-# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [TIMEOUT s] [LABELS ...] [DEFINITIONS ...]
-#                   [ENVIRONMENT ...])
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI] [PRINTER] [TIMEOUT s] [LABELS ...]
+#                   [DEFINITIONS ...] [ENVIRONMENT ...])
 # Adds one GoogleTest program to CTest (nothing without TRESOLIN_TESTS). GUI tests run Qt on the
-# offscreen platform, with the leak suppressions for the font libraries.
+# offscreen platform, with the leak suppressions for the font libraries. PRINTER tests print on the
+# CUPS scheduler that the fixture `cups` (framework/CMakeLists.txt) starts once before them.
 function(tresolin_add_test name)
   if(NOT TRESOLIN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;PRINTER" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
@@ -62,14 +63,22 @@ function(tresolin_add_test name)
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")
+  if(T_PRINTER)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED cups)
+  endif()
 endfunction()
 
 # tresolin_add_fuzz_target(NAME LIBS...)
-# One fuzz target, fuzz/NAME.cpp with its seed corpus in fuzz/corpus/NAME. With TRESOLIN_FUZZ it is
-# driven by libFuzzer (every library is instrumented, see above); otherwise by fuzz/fuzz_driver.cpp,
-# which mutates the seeds at random. CTest runs it for TRESOLIN_FUZZ_SECONDS; what libFuzzer finds
-# goes to the build folder, never into the sources.
+# One fuzz target, fuzz/NAME.cpp with its seed corpus in fuzz/corpus/NAME (which must hold seeds).
+# With TRESOLIN_FUZZ it is driven by libFuzzer (every library is instrumented, see above); otherwise
+# by fuzz/fuzz_driver.cpp, which mutates the seeds at random. CTest runs it for TRESOLIN_FUZZ_RUNS
+# inputs from a fixed random seed, so that a run covers the same whatever the machine's load; what
+# libFuzzer finds goes to the build folder, never into the sources.
 function(tresolin_add_fuzz_target name)
+  file(GLOB seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}/*)
+  if(NOT seeds)
+    message(FATAL_ERROR "fuzz target ${name} has no seed inputs in fuzz/corpus/${name}")
+  endif()
   add_executable(${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
   target_link_libraries(${name} PRIVATE tresolin_options ${ARGN})
   if(TRESOLIN_FUZZ)
@@ -81,10 +90,10 @@ function(tresolin_add_fuzz_target name)
   set(found ${CMAKE_CURRENT_BINARY_DIR}/found/${name})
   file(MAKE_DIRECTORY ${found})
   add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${TRESOLIN_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+           COMMAND ${name} -runs=${TRESOLIN_FUZZ_RUNS} -seed=1 -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=1 ${found} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-  math(EXPR limit "${TRESOLIN_FUZZ_SECONDS} * 3 + 60")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS "core;fuzz")
+  # A safety net only: the slowest target needs about a minute on an idle machine.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS "core;fuzz")
 endfunction()
 
 # tresolin_add_benchmark(NAME [GUI] LIBS...)

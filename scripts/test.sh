@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting and runs every test: the normal build, the build
 # without Qt (the core must never need it), the build under AddressSanitizer and UBSan, and the
-# fuzz targets (clang and libFuzzer), each run for a bounded time. The benchmarks are built, not
-# run, so that they keep compiling.
+# fuzz targets (clang and libFuzzer), each run for a fixed number of inputs. The benchmarks are
+# built, not run, so that they keep compiling. The printing tests must print here: where CUPS cannot
+# be set up they fail instead of skipping (TRESOLIN_REQUIRE_PRINTER=0 lets them skip on a machine
+# without CUPS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export TRESOLIN_REQUIRE_PRINTER="${TRESOLIN_REQUIRE_PRINTER:-1}"
 bash scripts/install-deps.sh test
 echo "== format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

@@ -80,11 +80,12 @@ TEST_F(BtxCaptureTest, ReadsStoresAndDeletesTheCapturedFileOnOk) {
   EXPECT_EQ(profile_.GetString("BTXERMITTELUNG", "PFAD", "?"), root().string());
 }
 
+// Started by a double click on the description, as "&Starten" starts it.
 TEST_F(BtxCaptureTest, AbbruchStoresNothingKeepsTheFileAndTheProfile) {
   WriteDeleteCapturedFile(profile_, true);
   const auto file = Captured("seite.kur", kCapture);
   DialogDriver driver;
-  driver.Expect("BTX_BESCHR", StartWith(0))
+  driver.Expect("BTX_BESCHR", [](QDialog& d) { DialogDriver::DoubleClick(d, 110, "Kursseite"); })
       .Expect("ChooseBtxFile", ChooseFile("seite.kur"))
       .Expect("BTX_LESEN_ERGEBNIS", [](QDialog& d) {
         EXPECT_TRUE(static_cast<QCheckBox*>(DialogDriver::Item(d, 310))->isChecked());

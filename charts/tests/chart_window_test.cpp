@@ -11,6 +11,7 @@
 
 #include "charts/ui/chart_commands.h"
 #include "charts/ui/kurs_window.h"
+#include "controls/tool_bar.h"
 #include "framework/commands.h"
 #include "framework/mdi_frame.h"
 #include "framework/testing/gui_harness.h"
@@ -28,6 +29,8 @@ class ChartWindowTest : public ::testing::Test {
     EnsureMasterFiles(home_.home());
     AddSecurity("Alpha", {{0, 100}, {10, 110}, {20, 90}, {40, 120}});
     AddSecurity("Beta", {{0, 2000}, {40, 2500}});
+    // The tool bar gives its commands to the frame, as in the program's main window.
+    QObject::connect(frame_.Tools(), &ToolBar::CommandClicked, &frame_, &MdiFrame::DispatchCommand);
     frame_.resize(900, 600);
     frame_.show();
   }
@@ -54,6 +57,20 @@ class ChartWindowTest : public ::testing::Test {
     w->Area()->setFocus();
     testing::ProcessEvents();
     return w;
+  }
+  // A click on the tool bar's button of `command`, where a user gives the chart's commands when
+  // the frame has no menu.
+  void ClickTool(int command) {
+    ToolBar* bar = frame_.Tools();
+    for (int i = 0; i < bar->Count(); ++i) {
+      if (bar->Command(i) != command) continue;
+      const QPoint pos(i * ToolBar::kCell + 12, 12);
+      QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pos);
+      QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, pos);
+      testing::ProcessEvents();
+      return;
+    }
+    ADD_FAILURE() << "no tool bar button for command " << command;
   }
   static GrafikDefinition TwoSecurities() {
     GrafikDefinition d;
@@ -111,15 +128,14 @@ TEST_F(ChartWindowTest, WithoutLegendKeysAndClicksChangeNothing) {
   QTest::keyClick(w->Area(), Qt::Key_End);
   EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(0)));
   EXPECT_EQ(w->Area()->height(), w->height());
-  // The legend comes and goes with command 144 and takes its rows' height.
-  EXPECT_TRUE(w->HandleCommand(cmd::kGrafikStatuszeile));
-  testing::ProcessEvents();
+  // The legend comes and goes with its tool bar button and takes its rows' height.
+  ClickTool(cmd::kGrafikStatuszeile);
   ASSERT_NE(w->Legend(), nullptr);
   EXPECT_EQ(w->Legend()->height(), 2 * 12 + 25);
   EXPECT_EQ(w->Area()->height() + w->Legend()->height(), w->height());
   QTest::keyClick(w->Area(), Qt::Key_End);
   EXPECT_TRUE(DatumEqual(w->Cursordatum(), Day(40)));
-  w->HandleCommand(cmd::kGrafikStatuszeile);
+  ClickTool(cmd::kGrafikStatuszeile);
   EXPECT_FALSE(w->Statuszeile());
 }
 
@@ -135,11 +151,10 @@ TEST_F(ChartWindowTest, YAxisSwitchLabelsTheSecondSecurityInItsColour) {
   };
   EXPECT_TRUE(w->YAxisSwitchable());
   EXPECT_EQ(red_in_labels(), 0);
-  w->HandleCommand(cmd::kGrafikYAchse);
-  testing::ProcessEvents();
+  ClickTool(cmd::kGrafikYAchse);
   EXPECT_EQ(w->YAchsenPapier(), 1);
   EXPECT_GT(red_in_labels(), 20);
-  w->HandleCommand(cmd::kGrafikYAchse);
+  ClickTool(cmd::kGrafikYAchse);
   EXPECT_EQ(w->YAchsenPapier(), 0);
 }
 
@@ -158,7 +173,7 @@ TEST_F(ChartWindowTest, FrameKnowsWhichSecuritiesOpenChartsShow) {
 TEST_F(ChartWindowTest, CopyPutsTheWindowsPictureWithLegendOnTheClipboard) {
   KursWindow* w = Open(TwoSecurities());
   QApplication::clipboard()->clear();
-  EXPECT_TRUE(w->HandleCommand(cmd::kGrafikKopieren));
+  ClickTool(cmd::kGrafikKopieren);
   const QImage copied = QApplication::clipboard()->image();
   ASSERT_FALSE(copied.isNull());
   EXPECT_EQ(copied.size(), w->size());

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -180,6 +181,24 @@ void DialogDriver::Press(QDialog& dialog, int id) {
     return;
   }
   QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void DialogDriver::DoubleClick(QDialog& dialog, int list_id, const QString& entry) {
+  auto* list = qobject_cast<QListWidget*>(Item(dialog, list_id));
+  if (list == nullptr) {
+    ADD_FAILURE() << "no list " << list_id << " in " << dialog.objectName().toStdString();
+    return;
+  }
+  const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+  if (found.isEmpty()) {
+    ADD_FAILURE() << "no entry " << entry.toStdString() << " in list " << list_id;
+    return;
+  }
+  list->scrollToItem(found.first());
+  // QTest's double click is the second click alone (the double-click event and its release).
+  const QPoint at = list->visualItemRect(found.first()).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 DialogDriver::Answer DialogDriver::PressButton(int id) {

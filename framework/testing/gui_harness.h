@@ -39,6 +39,8 @@ class DialogDriver : public ModalObserver {
   static void SetText(QDialog& dialog, int id, const QString& text);
   static QString Text(QDialog& dialog, int id);
   static void Press(QDialog& dialog, int id);
+  // A double click on the entry `entry` of list box `list_id`, where the entry is shown.
+  static void DoubleClick(QDialog& dialog, int list_id, const QString& entry);
   static Answer PressButton(int id);
   static Answer TypeAndPress(int edit_id, const QString& text, int button_id);
 

@@ -41,23 +41,11 @@ bool QueueExists(const QString& queue) {
   return code == 0;
 }
 
-bool StartScheduler(QString* why) {
-  QDir().mkpath("/run/cups");
-  int code = -1;
-  RunTool("cupsd", {}, &code);
-  if (code != 0) {
-    *why = "cupsd did not start";
-    return false;
-  }
-  QDeadlineTimer deadline(15000);
-  while (!SchedulerRunning()) {
-    if (deadline.hasExpired()) {
-      *why = "cupsd started but does not answer";
-      return false;
-    }
-    QThread::msleep(100);
-  }
-  return true;
+// A hash of the folder the test program lies in: builds in several work trees on one machine run
+// the same programs at the same time, and each needs queues and output folders of its own.
+QString BuildTag() {
+  const QString dir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+  return QString::number(qHash(dir), 16).left(8);
 }
 
 }  // namespace
@@ -88,17 +76,14 @@ PdfPrinter* PdfPrinter::Get(QString* why) {
     *why = reason;
     return nullptr;
   };
-  const QString program = ProgramName();
+  const QString program = ProgramName() + "_" + BuildTag();
   const QString queue = "Tresolin_" + program;
   const QString instance = "tresolin-" + program;
   const QString out_dir = "/var/spool/cups-pdf/" + instance;
   const bool root = ::geteuid() == 0;
 
-  if (!SchedulerRunning()) {
-    if (!root) return fail("the CUPS scheduler is not running and only root may start it");
-    QString reason;
-    if (!StartScheduler(&reason)) return fail(reason);
-  }
+  // CTest starts the scheduler once for every printing test program (framework/testing/start_cups.sh).
+  if (!SchedulerRunning()) return fail("the CUPS scheduler is not running");
   if (root) {
     // The back end reads the settings of the instance named in the device URI: every job of this
     // queue becomes a PDF file in the queue's own folder, so tests find exactly their output.
@@ -138,8 +123,17 @@ void PrinterTest::SetUpTestSuite() {
 }
 
 void PrinterTest::SetUp() {
-  if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
-  printer_->Clear();
+  if (PrinterReady(printer_, why_)) printer_->Clear();
+}
+
+bool PrinterReady(const PdfPrinter* printer, const QString& why) {
+  if (printer != nullptr) return true;
+  const std::string reason = why.toStdString();
+  if (qEnvironmentVariableIntValue("TRESOLIN_REQUIRE_PRINTER") == 1)
+    [&] { FAIL() << "printing must work here (TRESOLIN_REQUIRE_PRINTER=1), but " << reason; }();
+  else
+    [&] { GTEST_SKIP() << reason; }();
+  return false;
 }
 
 NoDefaultPrinter::NoDefaultPrinter() : printer_(qgetenv("PRINTER")), lpdest_(qgetenv("LPDEST")) {

@@ -1,7 +1,7 @@
 // A real CUPS printer for printing tests: a queue of the PDF back end that writes every job as a
-// PDF file into a folder of its own, made the default destination of the test program. The
-// scheduler is started when it is not running (a fresh machine without a service manager), the
-// queue added when it is missing. The PDF files are read with poppler's tools.
+// PDF file into a folder of its own, made the default destination of the test program. CTest
+// starts the scheduler first (the fixture `cups` of framework/CMakeLists.txt); the queue is added
+// when it is missing. The PDF files are read with poppler's tools.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ namespace tresolin::testing {
 class PdfPrinter {
  public:
   // Sets the printer up once per test program (call before the application asks for printers).
-  // nullptr, with the reason in *why, when CUPS cannot be used here (not root and no queue).
+  // nullptr, with the reason in *why, when CUPS cannot be used here (no scheduler, or not root and
+  // no queue).
   static PdfPrinter* Get(QString* why);
 
   const QString& Queue() const { return queue_; }
@@ -35,8 +36,12 @@ class PdfPrinter {
   QString queue_, out_dir_;
 };
 
+// For a printing test's SetUp: true when `printer` is there. Otherwise the test is skipped with the
+// reason `why`, or fails where TRESOLIN_REQUIRE_PRINTER=1 says that this machine must print (CI).
+bool PrinterReady(const PdfPrinter* printer, const QString& why);
+
 // Base of printing tests: the PDF printer is set up before the application starts; every test is
-// skipped (with the reason) where it cannot be, and starts with an empty output folder.
+// skipped or fails (PrinterReady) where it cannot be, and starts with an empty output folder.
 class PrinterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();

@@ -3,6 +3,7 @@
 // and printer set-up kept for the run.
 #include "framework/printing.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -193,6 +194,15 @@ TEST_F(PrintingTest, WithoutAnyDestinationTheSetUpIsOfferedAndCancellingItGivesN
   EXPECT_TRUE(none);
   EXPECT_EQ(driver.Seen(), QStringList{"PrinterSetup"});
   EXPECT_EQ(CurrentPrinterName(other), "");
+}
+
+// Where the machine must print (test.sh sets TRESOLIN_REQUIRE_PRINTER=1), a printing test that
+// finds no printer fails instead of being skipped.
+TEST(PrinterReadyTest, WithoutAPrinterATestFailsWhereTheMachineMustPrint) {
+  const QByteArray before = qgetenv("TRESOLIN_REQUIRE_PRINTER");
+  qputenv("TRESOLIN_REQUIRE_PRINTER", "1");
+  EXPECT_FATAL_FAILURE(testing::PrinterReady(nullptr, "no scheduler here"), "no scheduler here");
+  qputenv("TRESOLIN_REQUIRE_PRINTER", before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "framework/today.h"
 #include "portfolios/tests/depot_ui_fixture.h"
 
 namespace tresolin {
@@ -87,8 +88,9 @@ TEST_F(DepotDialogsTest, PurchaseStoresTheHoldingAndWrongInputBeepsWithoutWritin
 
 TEST_F(DepotDialogsTest, SaleShowsTheResultAndKeepsTheRestOrRemovesTheHolding) {
   const std::int16_t adler = Security("Adler", 25);
-  Datum bought = Today();
-  for (int i = 0; i < 73; ++i) bought = PreviousDay(bought);
+  // Sold 73 days after the purchase, on a day that stays the same across midnight.
+  const FixedToday today(D(13, 5, 1994));
+  const Datum bought = D(1, 3, 1994);
   const PostenRecord holding{adler, 20, 100, bought}, other{adler, 5, 1, D(1, 1, 1994)};
   Portfolio("P", {holding, other});
   Start();
@@ -368,6 +370,19 @@ TEST_F(DepotDialogsTest, AThousandAndFirstPortfolioIsRefusedWithAMessage) {
   EXPECT_EQ(home_.Read("daten/depots/depots.dat"), Names(thousand));
   EXPECT_FALSE(home_.Exists(DepotFileName(1000)));
   EXPECT_EQ(frame().Children().size(), 0);
+}
+
+TEST_F(DepotDialogsTest, ADoubleClickOnASavedPortfolioOpensIt) {
+  Portfolio("Erstes");
+  Portfolio("Zweites");
+  Start();
+  DialogDriver driver;
+  driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) { DialogDriver::DoubleClick(d, 110, "Zweites"); });
+  Key(Qt::Key_D);
+  EXPECT_EQ(driver.Pending(), 0);
+  ASSERT_NE(Active(), nullptr);
+  EXPECT_EQ(Active()->windowTitle(), "Depot: Zweites");
+  EXPECT_EQ(FindDepotWindow(frame(), 0), nullptr);
 }
 
 TEST_F(DepotDialogsTest, AnEmptyListOffersOnlyNewAndTheNewPortfolioOpensAtOnce) {

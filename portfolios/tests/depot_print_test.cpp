@@ -55,7 +55,7 @@ class DepotPrintTest : public DepotUiTest {
     testing::EnsureApplication();
   }
   void SetUp() override {
-    if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+    if (!testing::PrinterReady(printer_, why_)) return;
     printer_->Clear();
     DepotUiTest::SetUp();
   }

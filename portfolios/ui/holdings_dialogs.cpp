@@ -10,6 +10,7 @@
 #include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/hourglass.h"
+#include "framework/today.h"
 #include "portfolios/core/depot_files.h"
 #include "portfolios/core/holdings_entry.h"
 #include "store/core/master_file.h"
@@ -171,8 +172,8 @@ class SaleDialog : public Dialog {
       return;
     }
     const Sale sale = std::get<Sale>(checked);
-    SaleResultDialog result(this,
-                            ComputeSaleTexts(SecurityName(home_, holding.Nummer), holding, sale, Today()));
+    SaleResultDialog result(
+        this, ComputeSaleTexts(SecurityName(home_, holding.Nummer), holding, sale, ProgramToday()));
     result.Execute();
     StoreSale(home_, depot_, i, holding, sale);
     EndDialog(cmd::kOk);

@@ -2,6 +2,7 @@
 // refuse to overwrite, reopen and delete it through Ctrl+G with the saved-charts file checked byte
 // by byte; the definition dialog's messages; the program settings and a chart's own settings.
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTest>
+#include <functional>
 
 #include "charts/ui/kurs_window.h"
 #include "controls/tool_bar.h"
@@ -55,15 +57,16 @@ class ChartFlowTest : public ProgramTest {
     QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
     testing::ProcessEvents();
   }
-  // Opens the menu bar's popup `index` with Alt and its letter, and chooses the item by its letter.
-  void Menu(Qt::Key popup, int index, Qt::Key item) {
+  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
+  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
     QApplication::setActiveWindow(&frame());
     QTest::keyClick(&frame(), popup, Qt::AltModifier);
-    QMenu* menu = frame().Popup(index);
-    ASSERT_TRUE(testing::WaitUntil([&] { return menu->isVisible(); }));
-    QTest::keyClick(menu, item);
+    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
+    QTest::keyClick(frame().Popup(popup_index), item);
     testing::ProcessEvents(20);
   }
+  // "&Kursgrafik", then the item's letter.
+  void ChartMenu(Qt::Key item) { Choose(Qt::Key_K, 2, item); }
   // A chart of one security through "&Kursgrafik", "&Neu...".
   void NewChart(const QString& security) {
     DialogDriver driver;
@@ -72,7 +75,7 @@ class ChartFlowTest : public ProgramTest {
       DialogDriver::Press(d, 202);
       DialogDriver::Press(d, 1);
     });
-    Menu(Qt::Key_K, 2, Qt::Key_N);
+    ChartMenu(Qt::Key_N);
   }
   KursWindow* Chart() { return qobject_cast<KursWindow*>(frame().ActiveChild()); }
   // A click on the entry of a list, as the user picks it.
@@ -101,7 +104,8 @@ class ChartFlowTest : public ProgramTest {
   std::string SavedCharts() { return home_.Read("daten/kugrabes.dat"); }
 
   // The tool bar while a chart of two securities is active: the frame's eight, then the chart's.
-  static constexpr int kToolEinstellungen = 9, kToolSpeichern = 14, kToolSpeichernUnter = 15;
+  static constexpr int kToolEinstellungen = 9, kToolStatuszeile = 10, kToolSpeichern = 14,
+                       kToolSpeichernUnter = 15;
 };
 
 // Alpha and Beta, open period, 30-day average, absolute prices.
@@ -228,6 +232,82 @@ TEST_F(ChartFlowTest, DefinitionDialogRefusesWhatCannotBeDrawn) {
   EXPECT_EQ(Ini("DIAL_KURSGR", "mulyachse"), "0");
 }
 
+// A double click on a security moves it between the lists of the definition, and one on a saved
+// chart loads it, as the buttons "&hinzu", "&zurück" and "La&den" do.
+TEST_F(ChartFlowTest, DoubleClicksMoveSecuritiesAndLoadASavedChart) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    DialogDriver::DoubleClick(d, 301, "Alpha");
+    DialogDriver::DoubleClick(d, 301, "Beta");
+    EXPECT_EQ(Entries(d, 302), (QStringList{"Alpha", "Beta"}));
+    DialogDriver::DoubleClick(d, 302, "Alpha");
+    EXPECT_EQ(Entries(d, 302), QStringList{"Beta"});
+    DialogDriver::DoubleClick(d, 301, "Alpha");
+    EXPECT_EQ(Entries(d, 302), (QStringList{"Beta", "Alpha"}));
+    DialogDriver::Press(d, 1);
+  });
+  ClickTool(4);
+  ASSERT_NE(Chart(), nullptr);
+  EXPECT_EQ(Chart()->Definition().Papiere[0], 1);
+  EXPECT_EQ(Chart()->Definition().Papiere[1], 0);
+  driver.Expect("KURSGR_SPEICHERN", DialogDriver::TypeAndPress(101, "Autos", 131));
+  ClickTool(kToolSpeichern);
+  Chart()->SubWindow()->close();
+  testing::ProcessEvents();
+  ASSERT_EQ(Chart(), nullptr);
+
+  driver.Expect("KURSGR_LADEN", [](QDialog& d) { DialogDriver::DoubleClick(d, 101, "Autos"); });
+  Key(Qt::Key_G);
+  EXPECT_EQ(driver.Pending(), 0);
+  ASSERT_NE(Chart(), nullptr);
+  EXPECT_EQ(Chart()->windowTitle(), "Autos");
+}
+
+// The chart window's commands from the "&Kursgrafik" menu: "Status&zeile" (and its tool bar button)
+// takes the legend away and back with the check mark following it, "&Y-Achse wechseln" labels the
+// axis for the next security, and Ctrl+Ins copies the window's picture.
+TEST_F(ChartFlowTest, ChartMenuTogglesTheLegendAndTheYAxisAndCtrlInsCopies) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    for (const char* name : {"Alpha", "Beta"}) {
+      Pick(d, 301, name);
+      DialogDriver::Press(d, 202);
+    }
+    DialogDriver::Press(d, 1);
+  });
+  ClickTool(4);
+  KursWindow* chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_NE(chart->Legend(), nullptr);
+  // The menu item and the tool bar's button each way; the mark follows the legend either way.
+  const std::function<void()> toggles[] = {[&] { ChartMenu(Qt::Key_Z); },
+                                           [&] { ClickTool(kToolStatuszeile); }};
+  for (const std::function<void()>& toggle : toggles) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(shown);
+      toggle();
+      EXPECT_EQ(chart->Statuszeile(), shown);
+      EXPECT_EQ(chart->Legend() != nullptr, shown);
+      EXPECT_EQ(frame().IsMenuItemChecked(cmd::kGrafikStatuszeile), shown);
+    }
+  }
+  ClickTool(kToolStatuszeile);
+  ChartMenu(Qt::Key_Z);
+  EXPECT_TRUE(chart->Statuszeile());
+  EXPECT_TRUE(frame().IsMenuItemChecked(cmd::kGrafikStatuszeile));
+  for (int papier : {1, 0}) {
+    ChartMenu(Qt::Key_Y);
+    EXPECT_EQ(chart->YAchsenPapier(), papier);
+  }
+
+  QApplication::clipboard()->clear();
+  Key(Qt::Key_Insert);
+  const QImage copied = QApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) ==
+              chart->ClientImage().convertToFormat(QImage::Format_RGB32));
+}
+
 // Alt+H belongs to "&hinzu" alone (the help button gave its letter up; F1 still reaches it): the
 // letter adds the chosen security at once instead of moving the focus between two buttons.
 TEST_F(ChartFlowTest, AltHAddsTheChosenSecurity) {
@@ -303,7 +383,7 @@ TEST_F(ChartFlowTest, SaveAsRefusesAnEmptyName) {
     EXPECT_EQ(SavedCharts(), "");
     DialogDriver::Press(d, 2);
   });
-  Menu(Qt::Key_K, 2, Qt::Key_U);  // "Speichern &unter..."
+  ChartMenu(Qt::Key_U);  // "Speichern &unter..."
   EXPECT_EQ(driver.Pending(), 0);
   EXPECT_EQ(chart->windowTitle(), "Kursgrafik #1");
   EXPECT_EQ(chart->Kursgrafiknummer(), 1);
@@ -338,14 +418,14 @@ TEST_F(ChartFlowTest, ChangedSettingsKeepTheWindowsStateWhenAnotherWasMaximised)
   KursWindow* third = Chart();
   ASSERT_EQ(frame().Children().size(), 3);
   ASSERT_TRUE(third->SubWindow()->isMaximized());
-  Menu(Qt::Key_F, 4, Qt::Key_N);  // "&Fenster", "&Nebeneinander"
+  Choose(Qt::Key_F, 4, Qt::Key_N);  // "&Fenster", "&Nebeneinander"
   ASSERT_EQ(Chart(), third);
   ASSERT_FALSE(third->SubWindow()->isMaximized());
   const QRect place = third->SubWindow()->geometry();
 
   DialogDriver driver;
   driver.Expect("KURSDARSTELLUNG", DialogDriver::PressButton(1));
-  Menu(Qt::Key_K, 2, Qt::Key_E);  // "&Einstellungen ändern..."
+  ChartMenu(Qt::Key_E);  // "&Einstellungen ändern..."
   EXPECT_EQ(driver.Pending(), 0);
   ASSERT_EQ(frame().Children().size(), 3);
   KursWindow* changed = Chart();

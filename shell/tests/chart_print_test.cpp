@@ -71,7 +71,7 @@ class ChartPrintTest : public ProgramTest {
     ProgramTest::SetUpTestSuite();
   }
   void SetUp() override {
-    if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+    if (!testing::PrinterReady(printer_, why_)) return;
     printer_->Clear();
     EnsureMasterFiles(home_.home());
     AddSecurity("Alpha", {{0, 100}, {10, 110}, {20, 90}, {40, 120}});

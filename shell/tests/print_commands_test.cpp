@@ -22,7 +22,7 @@ class PrintCommandsTest : public ProgramTest {
     ProgramTest::SetUpTestSuite();
   }
   void SetUp() override {
-    if (printer_ == nullptr) GTEST_SKIP() << why_.toStdString();
+    if (!testing::PrinterReady(printer_, why_)) return;
     printer_->Clear();
     Start();
   }

@@ -109,8 +109,7 @@ class CsvScanner {
     for (;;) {
       const std::size_t q = text_.find('"', pos_);
       const std::size_t stop = q == std::string_view::npos ? text_.size() : q;
-      line_ += static_cast<long>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                            text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+      line_ += LineEnds(text_.substr(pos_, stop - pos_));
       if (unescaped != nullptr) unescaped->append(text_.substr(pos_, stop - pos_));
       if (q == std::string_view::npos) {  // never closed: the field runs to the end of the file
         pos_ = text_.size();
@@ -136,6 +135,15 @@ class CsvScanner {
     }
     if (unescaped != nullptr) return *unescaped;
     return text_.substr(start, std::min(end, text_.size()) - start);
+  }
+
+  // The line ends in a piece of a quoted field, counted as between fields: CR LF is one, and so is
+  // a lone CR or LF (a CR at the piece's end is followed by the closing quote, never by LF).
+  static long LineEnds(std::string_view piece) {
+    long n = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i)
+      if (piece[i] == '\n' || (piece[i] == '\r' && (i + 1 == piece.size() || piece[i + 1] != '\n'))) ++n;
+    return n;
   }
 
   std::string_view text_;

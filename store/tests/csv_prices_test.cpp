@@ -209,6 +209,71 @@ TEST(CsvPricesTest, QuotedFieldsAndLineNumbersAcrossQuotedLineEnds) {
   EXPECT_EQ(first[2].fields[2], "sagt \"hallo\"");
 }
 
+// Files from old Macs end their lines with a lone CR, Windows programs with CR LF, and an edited
+// file may mix all three. The line end never sticks to the last field (where the price often is),
+// a lone CR is a line of its own, and the numbers of reported lines stay right, also past a quoted
+// field that holds a line end.
+TEST(CsvPricesTest, EveryKindOfLineEndEndsALineAndNeverSticksToTheLastField) {
+  struct Case {
+    const char* name;
+    std::string file;
+    char delimiter;
+    int price_column;
+    std::vector<std::pair<long, double>> prices;  // line, price
+    std::string rejections;
+  };
+  const Case cases[] = {
+      {"CR LF, price last",
+       "Datum;Er\xf6"
+       "ffnung;Schluss\r\n02.01.2024;12,00;12,50\r\n03.01.2024;12,50;-\r\n"
+       "04.01.2024;12,50;13,25\r\n",
+       ';',
+       2,
+       {{2, 12.5}, {4, 13.25}},
+       "3: kein Kurs: \"-\"\n"},
+      {"CR LF, price last, points",
+       "Date,Open,Close\r\n2024-01-02,1.5,1.75\r\n2024-01-03,1.75,2\r\n",
+       ',',
+       2,
+       {{2, 1.75}, {3, 2.0}},
+       ""},
+      {"CR only",
+       "Datum;Kurs\r02.01.2024;12,50\r03.01.2024;x\r\r04.01.2024;13,00\r",
+       ';',
+       1,
+       {{2, 12.5}, {5, 13.0}},
+       "3: kein Kurs: \"x\"\n"},
+      {"CR only, quoted CR",
+       "Datum;Kurs;Notiz\r02.01.2024;12,50;\"zwei\rZeilen\"\r04.01.2024;-;\r05.01.2024;13,00;\r",
+       ';',
+       1,
+       {{2, 12.5}, {5, 13.0}},
+       "4: kein Kurs: \"-\"\n"},
+      {"mixed",
+       "Datum;Kurs\n02.01.2024;1\r03.01.2024;2\r\n04.01.2024;x\n05.01.2024;4",
+       ';',
+       1,
+       {{2, 1.0}, {3, 2.0}, {5, 4.0}},
+       "4: kein Kurs: \"x\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CsvReading r = ReadCsvPrices(c.file, {});
+    ASSERT_EQ(r.problem, "");
+    EXPECT_EQ(r.layout.delimiter, c.delimiter);
+    EXPECT_EQ(r.layout.header_line, 1);
+    EXPECT_EQ(r.layout.price_column, c.price_column);
+    std::vector<std::pair<long, double>> prices;
+    for (const CsvPrice& p : r.prices) prices.emplace_back(p.line, p.kurs);
+    EXPECT_EQ(prices, c.prices);
+    EXPECT_EQ(Rejections(r), c.rejections);
+    for (const CsvLine& line : CsvFirstLines(c.file, r.layout, 10))
+      for (const std::string& field : line.fields)
+        EXPECT_EQ(field.find_first_of("\r\n"), field.find("zwei") == 0 ? 4 : std::string::npos)
+            << line.line << ": " << field;
+  }
+}
+
 TEST(CsvPricesTest, FilesThatCannotBeReadAtAll) {
   EXPECT_EQ(ReadCsvPrices("", {}).problem, "Die Datei enthält keine Zeilen.");
   EXPECT_EQ(ReadCsvPrices("\xFF\xFE"

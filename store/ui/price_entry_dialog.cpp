@@ -12,6 +12,7 @@
 #include "framework/cp1252.h"
 #include "framework/hourglass.h"
 #include "framework/mdi_frame.h"
+#include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/real6.h"
 #include "store/core/text.h"
@@ -39,7 +40,7 @@ PriceEntryDialog::PriceEntryDialog(QWidget* parent, const DataHome& home)
   connect(hbar_, &QScrollBar::sliderReleased, this, &PriceEntryDialog::ThumbReleased);
   connect(vbar_, &QScrollBar::sliderReleased, this, &PriceEntryDialog::ThumbReleased);
 
-  range_end_ = Today();
+  range_end_ = ProgramToday();
   current_ = range_end_;
   previous_ = PreviousDay(current_);
   ReadRows(false);

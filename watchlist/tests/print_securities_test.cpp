@@ -18,6 +18,7 @@
 #include "framework/printing.h"
 #include "framework/testing/gui_harness.h"
 #include "framework/testing/pdf_printer.h"
+#include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
@@ -27,6 +28,9 @@ namespace {
 
 using testing::DialogDriver;
 
+// The day of the printout's title, fixed, so that a run across midnight sees one day.
+const Datum kStand{24, 3, 1994};
+const QString kToday = "24.03.1994";
 const QString kFits = QString::fromUtf8("Papierbreite ist für Informationen ausreichend!");
 const QString kTooNarrow = QString::fromUtf8("Papierbreite ist für Informationen nicht ausreichend!");
 
@@ -72,7 +76,7 @@ class PrintSecuritiesTest : public testing::PrinterTest {
  protected:
   void SetUp() override {
     PrinterTest::SetUp();
-    if (IsSkipped()) return;
+    if (printer_ == nullptr) return;
     frame_.resize(500, 400);
     frame_.show();
     EnsureMasterFiles(home());
@@ -132,6 +136,7 @@ class PrintSecuritiesTest : public testing::PrinterTest {
         testing::PdfPage(pdf, page, 100, QString(TRESOLIN_SCREENSHOT_DIR) + "/" + name + ".png").isNull());
   }
 
+  const FixedToday today_{kStand};
   testing::TempHome temp_;
   QMainWindow frame_;
   QTemporaryDir dir_;
@@ -192,7 +197,7 @@ TEST_F(PrintSecuritiesTest, TheListGoesToTheCupsPrinterWithSectionsOrderAndCount
   SavePage(pdf, 1, "papiere_cups");
   EXPECT_EQ(testing::PdfInfo(pdf, "Pages"), "1");
   const QString text = testing::PdfText(pdf);
-  EXPECT_TRUE(text.contains("Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(Today()))));
+  EXPECT_TRUE(text.contains("Beobachtete Papiere Stand " + kToday));
   qsizetype at = 0;
   for (const char* heading :
        {"Beobachtete Aktien", "Beobachtete Investmentfonds", "Beobachtete Optionsscheine",
@@ -255,7 +260,7 @@ TEST_F(PrintSecuritiesTest, InAPdfFileTheColumnsStandAtTheirUnits) {
   ASSERT_NE(title, nullptr);
   ASSERT_NE(stand, nullptr);
   const double page_width = 842;
-  const double title_end = Find(words, QString::fromStdString(FormatDatum(Today())))->x_max;
+  const double title_end = Find(words, kToday)->x_max;
   EXPECT_NEAR((title->x_min + title_end) / 2, page_width / 2, 20);
 }
 
@@ -280,7 +285,7 @@ class LongListTest : public PrintSecuritiesTest {
  protected:
   void SetUp() override {
     PrintSecuritiesTest::SetUp();
-    if (IsSkipped()) return;
+    if (printer_ == nullptr) return;
     for (int i = 0; i < 100; ++i)
       Add(PapierArt::Aktie, QString("Aktie %1").arg(i, 3, 10, QChar('0')).toLatin1().constData(), "100000",
           "", "DM");

@@ -12,6 +12,7 @@
 #include "framework/dialog.h"
 #include "framework/gdi_font.h"
 #include "framework/printing.h"
+#include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/core/real6.h"
@@ -87,7 +88,7 @@ class ListPrintout {
         return CompareNoCase(a.Name, b.Name) < 0;
       });
 
-    const QString title = "Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(Today()));
+    const QString title = "Beobachtete Papiere Stand " + QString::fromStdString(FormatDatum(ProgramToday()));
     Centred(fonts_.title, title, 2);
     y_ = t_ + 4;
     long printed = 0;

@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "framework/commands.h"
 #include "framework/testing/gui_harness.h"
+#include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
@@ -46,6 +49,29 @@ class PriceEntryTest : public ::testing::Test {
     QWidget* target = d.focusWidget() ? d.focusWidget() : &d;
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
   }
+  // Drags the thumb of `bar` by the mouse to `to` (in the bar's coordinates), calls `while_held`
+  // before the button comes up, then lets go.
+  static void DragThumb(QScrollBar* bar, QPoint to, const std::function<void()>& while_held) {
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    if (opt.orientation == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    const QPoint thumb =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb);
+    // On its way, as a hand moves it.
+    QTest::mouseMove(bar, (thumb + to) / 2);
+    QTest::mouseMove(bar, to);
+    while_held();
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, to);
+  }
   static void Type(D& d, int row, const QString& text) {
     Cell(d, row)->setFocus();
     Cell(d, row)->selectAll();
@@ -53,8 +79,10 @@ class PriceEntryTest : public ::testing::Test {
     QTest::keyClicks(Cell(d, row), text);
   }
 
-  const Datum today_ = Today();
-  const Datum yesterday_ = PreviousDay(Today());
+  // The dialog's today, fixed, so that a run across midnight sees one day.
+  const Datum today_{15, 6, 1994};
+  const Datum yesterday_ = PreviousDay(today_);
+  const FixedToday fixed_today_{today_};
   testing::TempHome temp_;
 };
 
@@ -277,6 +305,50 @@ TEST_F(PriceEntryTest, RowsScrollByKeyboardAndSortAlphabeticallyWithCaseAsLetter
     DialogDriver::Press(d, cmd::kOk);
   });
   EXPECT_EQ(ReadAllPrices(home(), 14), (std::vector<KursRecord>{{9.0, today_}}));
+}
+
+// Dragging a thumb moves only the date (or the names) while the button is held: the prices of the
+// day, the day before and its prices come when the thumb is let go.
+TEST_F(PriceEntryTest, DraggingAThumbShowsTheNewDayOrRowsWhenItIsLetGo) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("P" + std::to_string(100 + i));
+  AddSecurities(names);
+  const Datum first{1, 3, 1994};
+  Store(0, 3.0, first);
+  Store(5, 5.0, today_);
+  Store(6, 6.0, yesterday_);
+  EXPECT_EQ(Run([&](D& d) {
+              auto* hbar = d.Control<QScrollBar>(D::kHScroll);
+              auto* vbar = d.Control<QScrollBar>(D::kVScroll);
+              // The day thumb to the far left: the oldest price's day.
+              DragThumb(hbar, QPoint(0, hbar->height() / 2), [&] {
+                EXPECT_TRUE(hbar->isSliderDown());
+                EXPECT_EQ(d.CurrentDay(), first);
+                EXPECT_EQ(d.ItemText(D::kCurrentHeader).toStdString(), FormatDatum(first));
+                EXPECT_EQ(d.ItemText(D::kPreviousHeader).toStdString(), FormatDatum(yesterday_));
+                EXPECT_EQ(Cell(d, 0)->text(), "");
+              });
+              EXPECT_FALSE(hbar->isSliderDown());
+              EXPECT_EQ(hbar->value(), 0);
+              EXPECT_EQ(d.ItemText(D::kPreviousHeader).toStdString(), FormatDatum(PreviousDay(first)));
+              EXPECT_EQ(Cell(d, 0)->text(), "    3.00");
+              EXPECT_EQ(Reference(d, 0), "----------");
+
+              // Back to today, then the rows' thumb to the bottom: P105 to P119.
+              DragThumb(hbar, QPoint(hbar->width() - 1, hbar->height() / 2), [] {});
+              EXPECT_EQ(d.CurrentDay(), today_);
+              DragThumb(vbar, QPoint(vbar->width() / 2, vbar->height() - 1), [&] {
+                EXPECT_EQ(d.RowName(0), "P105");
+                EXPECT_EQ(Cell(d, 0)->text(), "");
+              });
+              EXPECT_EQ(vbar->value(), 5);
+              EXPECT_EQ(Cell(d, 0)->text(), "    5.00");
+              EXPECT_EQ(Reference(d, 1), "    6.00");
+              Type(d, 0, "7");
+              DialogDriver::Press(d, cmd::kOk);
+            }),
+            cmd::kOk);
+  EXPECT_EQ(ReadAllPrices(home(), 5), (std::vector<KursRecord>{{7.0, today_}}));
 }
 
 }  // namespace
