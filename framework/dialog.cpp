@@ -64,8 +64,15 @@ void Dialog::Connect(int id, QWidget* w) {
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     connect(l, &QListWidget::itemDoubleClicked, this,
             [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
-    connect(l, &QListWidget::currentRowChanged, this,
+    // The dialog hears of a new choice once the list has made it. A mouse click makes its entry
+    // current before it chooses it: told of the new current entry, a dialog saw it unchosen and
+    // greyed its buttons, and heard nothing of the choice that followed. A move of the current
+    // entry alone still counts where nothing is chosen (a list emptied, or opened unchosen).
+    connect(l, &QListWidget::itemSelectionChanged, this,
             [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+    connect(l, &QListWidget::currentRowChanged, this, [this, id, l] {
+      if (l->selectedItems().isEmpty()) SendNotify(id, tresolin::Notify::SelChange);
+    });
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     connect(c, &QComboBox::activated, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
     if (c->isEditable())
