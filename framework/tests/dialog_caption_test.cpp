@@ -1,7 +1,9 @@
 // Every dialog, built from its resource as the program builds it, is wide enough for its whole
-// caption in the title bar, and the room it gains moves none of its controls.
+// caption in the title bar, and the room it gains moves none of its controls; its OK, cancel and
+// help buttons read in full.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QWidget>
 #include <functional>
@@ -126,6 +128,21 @@ TEST(DialogCaptionTest, EveryDialogShowsItsWholeCaptionAndKeepsItsControlsInPlac
       const QRect& before = bare_places.at(id);
       EXPECT_EQ(place, before) << "control " << id << " moved from " << before.x() << "," << before.y() << " "
                                << before.width() << "x" << before.height();
+    }
+  }
+}
+
+// A button reading "O" or "H" says nothing to a user: the OK, cancel and help buttons carry their
+// whole word, whatever letter they keep.
+TEST(DialogCaptionTest, TheOkCancelAndHelpButtonsReadInFull) {
+  testing::EnsureApplication();
+  for (const auto& [name, make] : AllDialogs()) {
+    std::unique_ptr<Dialog> dialog = make();
+    for (int id : {1, 2, 998}) {
+      auto* button = dialog->Control<QAbstractButton>(id);
+      if (button == nullptr || button->text().isEmpty()) continue;  // a picture alone
+      EXPECT_GE(QString(button->text()).remove('&').size(), 2)
+          << name.toStdString() << " button " << id << " reads \"" << button->text().toStdString() << "\"";
     }
   }
 }
