@@ -53,9 +53,36 @@ void Dialog::BindControls() {
     }
   }
   for (QLabel* label : findChildren<QLabel*>()) {
-    if (label->buddy() != nullptr && label->buddy()->accessibleName().isEmpty())
-      label->buddy()->setAccessibleName(label->text().remove('&'));
+    QWidget* buddy = label->buddy();
+    if (buddy == nullptr) continue;
+    if (auto* value = qobject_cast<QLabel*>(buddy); value != nullptr && value->property("id").isValid())
+      NameValueByCaption(value->property("id").toInt(), label->text());
+    else if (buddy->accessibleName().isEmpty())
+      buddy->setAccessibleName(label->text().remove('&'));
   }
+}
+
+namespace {
+
+constexpr const char* kCaption = "value_caption";
+
+// The caption and the value as a screen reader reads them; the blanks that pad a value for a
+// fixed-width font say nothing.
+void NameByCaptionAndValue(QLabel& value) {
+  const QString caption = value.property(kCaption).toString();
+  const QString shown = value.text().trimmed();
+  value.setAccessibleName(shown.isEmpty() ? caption : caption + ": " + shown);
+}
+
+}  // namespace
+
+void Dialog::NameValueByCaption(int id, const QString& caption) {
+  auto* value = Control<QLabel>(id);
+  if (value == nullptr) return;
+  QString name = QString(caption).remove('&').trimmed();
+  if (name.endsWith(':')) name.chop(1);
+  value->setProperty(kCaption, name);
+  NameByCaptionAndValue(*value);
 }
 
 void Dialog::Connect(int id, QWidget* w) {
@@ -176,9 +203,10 @@ void Dialog::SetItemText(int id, const QString& text) {
     e->setText(text);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(text);
-  else if (auto* l = qobject_cast<QLabel*>(w))
+  else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(text);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (l->property(kCaption).isValid()) NameByCaptionAndValue(*l);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w))
     b->setText(text);
   else if (auto* c = qobject_cast<QComboBox*>(w))
     c->setEditText(text);
