@@ -62,7 +62,6 @@ DescriptionEditorDialog::DescriptionEditorDialog(QWidget* parent, const DataHome
   for (const std::string& line : editor_.lines()) lines << FromCp1252(line);
   ui.list_200->addItems(lines);
   for (std::size_t i = 0; i < editor_.lines().size(); ++i) ShowLine(i);
-  connect(ui.list_200, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   SelectionChanged();
   ui.list_200->setFocus();
 }
