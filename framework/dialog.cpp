@@ -53,9 +53,36 @@ void Dialog::BindControls() {
     }
   }
   for (QLabel* label : findChildren<QLabel*>()) {
-    if (label->buddy() != nullptr && label->buddy()->accessibleName().isEmpty())
-      label->buddy()->setAccessibleName(label->text().remove('&'));
+    QWidget* buddy = label->buddy();
+    if (buddy == nullptr) continue;
+    if (auto* value = qobject_cast<QLabel*>(buddy); value != nullptr && value->property("id").isValid())
+      NameValueByCaption(value->property("id").toInt(), label->text());
+    else if (buddy->accessibleName().isEmpty())
+      buddy->setAccessibleName(label->text().remove('&'));
   }
+}
+
+namespace {
+
+constexpr const char* kCaption = "value_caption";
+
+// The caption and the value as a screen reader reads them; the blanks that pad a value for a
+// fixed-width font say nothing.
+void NameByCaptionAndValue(QLabel& value) {
+  const QString caption = value.property(kCaption).toString();
+  const QString shown = value.text().trimmed();
+  value.setAccessibleName(shown.isEmpty() ? caption : caption + ": " + shown);
+}
+
+}  // namespace
+
+void Dialog::NameValueByCaption(int id, const QString& caption) {
+  auto* value = Control<QLabel>(id);
+  if (value == nullptr) return;
+  QString name = QString(caption).remove('&').trimmed();
+  if (name.endsWith(':')) name.chop(1);
+  value->setProperty(kCaption, name);
+  NameByCaptionAndValue(*value);
 }
 
 void Dialog::Connect(int id, QWidget* w) {
@@ -64,8 +91,15 @@ void Dialog::Connect(int id, QWidget* w) {
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
     connect(l, &QListWidget::itemDoubleClicked, this,
             [this, id] { SendNotify(id, tresolin::Notify::DoubleClicked); });
-    connect(l, &QListWidget::currentRowChanged, this,
+    // The dialog hears of a new choice once the list has made it. A mouse click makes its entry
+    // current before it chooses it: told of the new current entry, a dialog saw it unchosen and
+    // greyed its buttons, and heard nothing of the choice that followed. A move of the current
+    // entry alone still counts where nothing is chosen (a list emptied, or opened unchosen).
+    connect(l, &QListWidget::itemSelectionChanged, this,
             [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
+    connect(l, &QListWidget::currentRowChanged, this, [this, id, l] {
+      if (l->selectedItems().isEmpty()) SendNotify(id, tresolin::Notify::SelChange);
+    });
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     connect(c, &QComboBox::activated, this, [this, id] { SendNotify(id, tresolin::Notify::SelChange); });
     if (c->isEditable())
@@ -169,9 +203,10 @@ void Dialog::SetItemText(int id, const QString& text) {
     e->setText(text);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(text);
-  else if (auto* l = qobject_cast<QLabel*>(w))
+  else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(text);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (l->property(kCaption).isValid()) NameByCaptionAndValue(*l);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w))
     b->setText(text);
   else if (auto* c = qobject_cast<QComboBox*>(w))
     c->setEditText(text);

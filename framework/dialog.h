@@ -84,6 +84,10 @@ class Dialog : public QDialog {
   void SetChecked(int id, bool checked);
   void EnableItem(int id, bool enabled);
   void FocusItem(int id);
+  // A static text that shows a value is named by its caption and its value ("Erfaßte Papiere: 3"):
+  // its name is all a screen reader reads of it. SetItemText keeps the name up with the value. A
+  // label whose buddy is a static text of the resource names it so on its own.
+  void NameValueByCaption(int id, const QString& caption);
   // Sends a notification as if the user had caused it (used by the keyboard paths and by tests).
   void SendNotify(int id, tresolin::Notify what);
 

@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev libsqlite3-dev
   xvfb xauth
+  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file
   cups printer-driver-cups-pdf poppler-utils
 )

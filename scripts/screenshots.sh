@@ -125,9 +125,8 @@ sleep 0.5
 shot btx_beschreibungen ctrl+b
 xdotool key Escape
 sleep 0.5
-# A chart of three securities with two averages. "&hinzu" shares its letter with "&H"elp, so the
-# letter only moves the focus to it, and the space bar presses it.
-shot kursgrafik_festlegen alt+k n alt+b Home alt+h space alt+b Down alt+h space alt+b Down alt+h space alt+3 alt+9
+# A chart of three securities with two averages; Alt+H adds the security chosen in the list.
+shot kursgrafik_festlegen alt+k n alt+b Home alt+h alt+b Down alt+h alt+b Down alt+h alt+3 alt+9
 shot kursgrafik alt+o
 shot gespeicherte_depots ctrl+d
 shot depot Return

@@ -190,6 +190,23 @@ TEST(BtxCaptureFaultTest, TheCapturedFileStaysWhenStoringFails) {
   EXPECT_TRUE(ReadAllPrices(setup.home(), 0).empty());
 }
 
+// The first click on a later description chooses it: its buttons come on and "&Starten" asks for
+// the captured file.
+TEST_F(BtxCaptureTest, TheFirstClickOnALaterDescriptionChoosesIt) {
+  SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{testing::Kennung(1, "ZWEI", 0, 5, 9)},
+                  {});
+  DialogDriver driver;
+  driver
+      .Expect("BTX_BESCHR",
+              [](QDialog& d) {
+                DialogDriver::FirstClickOnEntry(d, 110, 1);
+                for (int id : {103, 102, 133}) EXPECT_TRUE(DialogDriver::Item(d, id)->isEnabled()) << id;
+                DialogDriver::Press(d, 133);
+              })
+      .Expect("ChooseBtxFile", [](QDialog& d) { static_cast<QFileDialog&>(d).reject(); });
+  Run();
+}
+
 TEST_F(BtxCaptureTest, DeletingADescriptionAsksFirstAndRenumbersTheLaterOnes) {
   SaveDescription(home(), -1, "Zweite", std::vector<KurskennungRecord>{testing::Kennung(1, "ZWEI", 0, 5, 9)},
                   {});

@@ -105,7 +105,6 @@ BtxDescriptionList::BtxDescriptionList(QWidget* parent, const DataHome& home)
   Ui::BTX_BESCHR ui;
   SetUp(ui);
   for (const std::string& name : ListDescriptions(home_)) ui.list_110->addItem(FromCp1252(name));
-  connect(ui.list_110, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   SelectionChanged();
   ui.list_110->setFocus();
 }

@@ -67,7 +67,6 @@ class LineCandidates : public Dialog {
     SetUpColumnList(ui.list_300, ui.heads_300,
                     QStringLiteral("%1%2").arg("Text in BTX-File", -42).arg("ZeilenNr."));
     for (const FehlkursCandidate& c : candidates_) ui.list_300->addItem(FromCp1252(c.text));
-    connect(ui.list_300, &QListWidget::itemSelectionChanged, this, [this] { Update(); });
     Update();
     ui.list_300->setFocus();
   }
@@ -147,7 +146,6 @@ class PriceErrorList : public Dialog {
     SetUp(ui);
     SetUpColumnList(ui.list_300, ui.heads_300, QStringLiteral("%1%2").arg("Papier:", -26).arg("Kurs:"));
     for (std::size_t line : lines_) ui.list_300->addItem(FromCp1252(editor_.PriceErrorText(line)));
-    connect(ui.list_300, &QListWidget::itemSelectionChanged, this, [this] { Update(); });
     Update();
     ui.list_300->setFocus();
   }

@@ -54,15 +54,14 @@ DescriptionEditorDialog::DescriptionEditorDialog(QWidget* parent, const DataHome
   ui.list_200->setUniformItemSizes(true);
   // The list and the status fields have no labels of their own; screen readers need names.
   ui.list_200->setAccessibleName(QStringLiteral("Textzeilen"));
-  ui.field_300->setAccessibleName(QStringLiteral("Zeilenart"));
-  ui.field_301->setAccessibleName(QStringLiteral("Papier oder Datum"));
-  ui.field_302->setAccessibleName(QStringLiteral("Kurs"));
+  NameValueByCaption(kLineKind, QStringLiteral("Zeilenart"));
+  NameValueByCaption(kLineDetail, QStringLiteral("Papier oder Datum"));
+  NameValueByCaption(kLinePrice, QStringLiteral("Kurs"));
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(editor_.lines().size()));
   for (const std::string& line : editor_.lines()) lines << FromCp1252(line);
   ui.list_200->addItems(lines);
   for (std::size_t i = 0; i < editor_.lines().size(); ++i) ShowLine(i);
-  connect(ui.list_200, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
   SelectionChanged();
   ui.list_200->setFocus();
 }

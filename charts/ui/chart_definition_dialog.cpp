@@ -59,8 +59,8 @@ ChartDefinitionDialog::ChartDefinitionDialog(QWidget* parent, const DataHome& ho
   // Check boxes and radio buttons are as wide as their texts, which is where a click takes.
   for (int id : {kTage30, kTage90, kTage200, kDurchschn, kMulYAchse, kAbsolut, kRelativStart, kRelativErstes})
     Item(id)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  for (int id : {kStartText, kEndText})
-    Item(id)->setAccessibleName(id == kStartText ? "Startdatum" : "Enddatum");
+  NameValueByCaption(kStartText, ItemText(kStartLabel));
+  NameValueByCaption(kEndText, ItemText(kEndLabel));
 
   Hourglass hourglass;
   auto* watched = Control<QListWidget>(kBeobachtet);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -199,6 +201,21 @@ void DialogDriver::DoubleClick(QDialog& dialog, int list_id, const QString& entr
   const QPoint at = list->visualItemRect(found.first()).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void DialogDriver::FirstClickOnEntry(QDialog& dialog, int list_id, int row) {
+  auto* list = qobject_cast<QAbstractItemView*>(Item(dialog, list_id));
+  if (list == nullptr || list->model() == nullptr || row >= list->model()->rowCount(list->rootIndex())) {
+    ADD_FAILURE() << "no entry " << row << " in list " << list_id << " of "
+                  << dialog.objectName().toStdString();
+    return;
+  }
+  QApplication::setActiveWindow(&dialog);  // the offscreen platform has no window manager to do it
+  if (list->hasFocus()) QTest::keyClick(list, Qt::Key_Tab);
+  if (list->hasFocus()) ADD_FAILURE() << "Tab left the focus on list " << list_id;
+  const QModelIndex entry = list->model()->index(row, 0, list->rootIndex());
+  list->scrollTo(entry);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
 }
 
 DialogDriver::Answer DialogDriver::PressButton(int id) {

@@ -43,6 +43,9 @@ class DialogDriver : public ModalObserver {
   static void DoubleClick(QDialog& dialog, int list_id, const QString& entry);
   static Answer PressButton(int id);
   static Answer TypeAndPress(int edit_id, const QString& text, int button_id);
+  // The first click into the list `list_id` of a dialog just shown, on the entry in `row`, while
+  // the focus is on another control (Tab takes it off the list when the dialog gave it there).
+  static void FirstClickOnEntry(QDialog& dialog, int list_id, int row);
 
  private:
   struct Step {

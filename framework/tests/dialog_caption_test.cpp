@@ -1,8 +1,12 @@
 // Every dialog, built from its resource as the program builds it, is wide enough for its whole
-// caption in the title bar, and the room it gains moves none of its controls.
+// caption in the title bar, and the room it gains moves none of its controls; its OK, cancel and
+// help buttons read in full; colons meant to stand in line do so in the dialog's own font.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -127,6 +131,71 @@ TEST(DialogCaptionTest, EveryDialogShowsItsWholeCaptionAndKeepsItsControlsInPlac
       EXPECT_EQ(place, before) << "control " << id << " moved from " << before.x() << "," << before.y() << " "
                                << before.width() << "x" << before.height();
     }
+  }
+}
+
+// A button reading "O" or "H" says nothing to a user: the OK, cancel and help buttons carry their
+// whole word, whatever letter they keep.
+TEST(DialogCaptionTest, TheOkCancelAndHelpButtonsReadInFull) {
+  testing::EnsureApplication();
+  for (const auto& [name, make] : AllDialogs()) {
+    std::unique_ptr<Dialog> dialog = make();
+    for (int id : {1, 2, 998}) {
+      auto* button = dialog->Control<QAbstractButton>(id);
+      if (button == nullptr || button->text().isEmpty()) continue;  // a picture alone
+      EXPECT_GE(QString(button->text()).remove('&').size(), 2)
+          << name.toStdString() << " button " << id << " reads \"" << button->text().toStdString() << "\"";
+    }
+  }
+}
+
+// Where the colon after a label's words ends, in dialog coordinates: in the label's own text, or in
+// the colon beside it.
+int ColonEnd(Dialog& dialog, const QString& label_name) {
+  auto* label = dialog.findChild<QLabel*>(label_name);
+  if (label == nullptr) {
+    ADD_FAILURE() << "no " << label_name.toStdString();
+    return -1;
+  }
+  QLabel* colon =
+      label->text().contains(':') ? label : dialog.findChild<QLabel*>("colon_" + label_name.section('_', 1));
+  if (colon == nullptr) {
+    ADD_FAILURE() << label_name.toStdString() << " has no colon";
+    return -1;
+  }
+  const QString text = QString(colon->text()).remove('&');
+  const QFontMetrics metrics(colon->font());
+  const QRect room = colon->contentsRect();
+  const int start =
+      colon->alignment() & Qt::AlignRight ? room.right() + 1 - metrics.horizontalAdvance(text) : room.left();
+  const int end = start + metrics.horizontalAdvance(text.left(text.indexOf(':') + 1));
+  return colon->mapTo(&dialog, QPoint(end, 0)).x();
+}
+
+// Blanks before a colon lined it up with the colon of the column's widest label in a font of fixed
+// pitch; in the dialog's own font the layout lines it up.
+TEST(DialogCaptionTest, PaddedColonsStandInLineWithTheWidestLabelsColon) {
+  testing::EnsureApplication();
+  const QStringList aktie{"label_102", "label_103", "label_104"};
+  const QStringList fond = aktie + QStringList{"label_106"};
+  const QStringList option = aktie + QStringList{"label_106", "label_107", "label_108"};
+  const struct {
+    QString dialog, label;
+    QStringList others;
+  } cases[] = {
+      {"BEOBACHTETE_PAPIERE", "label_113", {"label_112"}}, {"PAPIERAUFNAHME_AKTIE", "label_105", aktie},
+      {"PAPIERAUFNAHME_FOND", "label_105", fond},          {"PAPIERAUFNAHME_OPTION", "label_105", option},
+      {"PAPIERAENDERN_AKTIE", "label_105", aktie},         {"PAPIERAENDERN_FOND", "label_105", fond},
+      {"PAPIERAENDERN_OPTION", "label_105", option},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog.toStdString());
+    std::unique_ptr<Dialog> dialog = AllDialogs().at(c.dialog)();
+    dialog->show();
+    testing::ProcessEvents();
+    int widest = 0;
+    for (const QString& other : c.others) widest = std::max(widest, ColonEnd(*dialog, other));
+    EXPECT_NEAR(ColonEnd(*dialog, c.label), widest, 1);
   }
 }
 

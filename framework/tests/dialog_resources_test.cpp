@@ -1,6 +1,6 @@
 // Every dialog resource follows the conventions the dialog base relies on: the dialog is named
-// after its file, control ids are unique, a label with a mnemonic names the control it labels, and
-// no letter belongs to two controls of one dialog.
+// after its file, control ids are unique, a label with a mnemonic names the control it labels, no
+// text is padded with blanks, and no letter belongs to two controls of one dialog.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -73,6 +73,9 @@ TEST(DialogResourcesTest, NamesIdsAndMnemonicsFollowTheConventions) {
       if (w.cls == "QLabel" && mnemonic) {
         EXPECT_FALSE(w.buddy.isEmpty()) << w.name.toStdString() << " has no buddy";
       }
+      // Blanks line texts up only in a font of fixed pitch; the layout lines them up.
+      EXPECT_FALSE(w.text.trimmed().contains("  "))
+          << w.name.toStdString() << " pads \"" << w.text.toStdString() << "\" with blanks";
     }
   }
 }

@@ -385,6 +385,22 @@ TEST_F(DepotDialogsTest, ADoubleClickOnASavedPortfolioOpensIt) {
   EXPECT_EQ(FindDepotWindow(frame(), 0), nullptr);
 }
 
+// The first click on a later name chooses it: its buttons come on and "Laden" opens it.
+TEST_F(DepotDialogsTest, TheFirstClickOnALaterNameChoosesIt) {
+  Portfolio("Erstes");
+  Portfolio("Zweites");
+  Start();
+  DialogDriver driver;
+  driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) {
+    DialogDriver::FirstClickOnEntry(d, 110, 1);
+    for (int id : {130, 103, 102}) EXPECT_TRUE(DialogDriver::Item(d, id)->isEnabled()) << id;
+    DialogDriver::Press(d, 130);
+  });
+  Key(Qt::Key_D);
+  ASSERT_NE(Active(), nullptr);
+  EXPECT_EQ(Active()->Depotnummer(), 1u);
+}
+
 TEST_F(DepotDialogsTest, AnEmptyListOffersOnlyNewAndTheNewPortfolioOpensAtOnce) {
   Start();
   DialogDriver driver;

@@ -324,6 +324,43 @@ TEST_F(ChartFlowTest, AltHAddsTheChosenSecurity) {
   EXPECT_EQ(driver.Pending(), 0);
 }
 
+// The first click on a later entry of each list chooses it: its button acts on that entry.
+TEST_F(ChartFlowTest, TheFirstClickOnALaterEntryOfEachListChoosesIt) {
+  DialogDriver driver;
+  driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {
+    DialogDriver::FirstClickOnEntry(d, 301, 1);
+    ASSERT_TRUE(DialogDriver::Item(d, 202)->isEnabled());
+    DialogDriver::Press(d, 202);
+    DialogDriver::FirstClickOnEntry(d, 301, 0);
+    DialogDriver::Press(d, 202);
+    EXPECT_EQ(Entries(d, 302), (QStringList{"Beta", "Alpha"}));
+    DialogDriver::FirstClickOnEntry(d, 302, 1);
+    ASSERT_TRUE(DialogDriver::Item(d, 201)->isEnabled());
+    DialogDriver::Press(d, 201);
+    EXPECT_EQ(Entries(d, 302), QStringList{"Beta"});
+    DialogDriver::Press(d, 202);  // Alpha is still chosen on the left
+    DialogDriver::Press(d, 1);
+  });
+  driver.Expect("KURSGR_SPEICHERN", DialogDriver::TypeAndPress(101, "Autos", 131));
+  ClickTool(4);
+  ClickTool(kToolSpeichernUnter);
+  driver.Expect("KURSGR_SPEICHERN", DialogDriver::TypeAndPress(101, "Banken", 131));
+  ClickTool(kToolSpeichernUnter);
+  ASSERT_EQ(SavedCharts().size(), 2 * 71u);
+  Chart()->SubWindow()->close();
+  testing::ProcessEvents();
+
+  driver.Expect("KURSGR_LADEN", [](QDialog& d) {
+    EXPECT_EQ(Entries(d, 101), (QStringList{"Autos", "Banken"}));
+    DialogDriver::FirstClickOnEntry(d, 101, 1);
+    ASSERT_TRUE(DialogDriver::Item(d, 130)->isEnabled());
+    DialogDriver::Press(d, 130);
+  });
+  Key(Qt::Key_G);
+  ASSERT_NE(Chart(), nullptr);
+  EXPECT_EQ(Chart()->windowTitle(), "Banken");
+}
+
 TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWindow) {
   DialogDriver driver;
   driver.Expect("KURSDARSTELLUNG", [](QDialog& d) {

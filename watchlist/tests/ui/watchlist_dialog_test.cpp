@@ -173,6 +173,21 @@ TEST_F(WatchlistDialogTest, BothOrdersAndThePriceDetailsOfTheChosenSecurity) {
   });
 }
 
+// The first click on a later entry chooses it: its details show and its buttons come on.
+TEST_F(WatchlistDialogTest, TheFirstClickOnALaterEntryChoosesIt) {
+  Add({"Alpha", "Beta", "Gamma"});
+  const PriceEntry prices[] = {{2, 1.0, {24, 3, 1994}}, {2, 2.0, {2, 1, 1995}}};
+  StorePrices(home(), prices);
+  Open([&](QDialog& d) {
+    DialogDriver::FirstClickOnEntry(d, W::kList, 2);
+    EXPECT_EQ(Selected(List(d, W::kList)), "Gamma");
+    EXPECT_EQ(Static(d, W::kAnzahlKurse), "2");
+    EXPECT_EQ(Static(d, W::kBis), "02.01.1995");
+    EXPECT_TRUE(Enabled(d, W::kAendern));
+    EXPECT_TRUE(Enabled(d, W::kLoeschen));
+  });
+}
+
 TEST_F(WatchlistDialogTest, ChangingAndAddingKeepTheListInItsOrder) {
   Add({"Beta", "Alpha", "Gamma"});
   Open([&](QDialog& d) {
