@@ -21,6 +21,12 @@ QString RuntimeErrorText(const IoError& error);
 // exit status.
 void ShowRuntimeErrorAndEnd(const IoError& error, QWidget* parent = nullptr);
 
+// Any other exception that reaches the event loop: a fault of the program, not of the data. What
+// failed is logged to standard error and shown (resource name INTERNER_FEHLER); the program goes on,
+// since every data file is written whole or not at all. An exception while the box is up (a window
+// behind it that fails on every paint) is only logged.
+void ShowInternalError(const QString& what, QWidget* parent = nullptr);
+
 // What "ends the program" does; by default the process exits at once without running the normal
 // exit steps. Tests replace it to observe the end.
 void SetProgramEndHandler(std::function<void(int exit_code)> handler);
