@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -157,7 +159,9 @@ class Monkey : public ModalObserver {
     for (const std::string& line : trail_) out << "  " << line << '\n';
     return out.str();
   }
+  int steps_taken() const { return steps_taken_; }
   void Log(const QString& what) {
+    ++steps_taken_;
     trail_.push_back(what.toStdString());
     if (trail_.size() > 40) trail_.pop_front();
   }
@@ -205,8 +209,14 @@ class Monkey : public ModalObserver {
       const QString text = kTexts.at(Pick(static_cast<int>(kTexts.size())));
       Log("type into " + where + ": " + text.left(40));
       QTest::mouseClick(target, Qt::LeftButton, {}, SomewhereIn(*target));
-      if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus->window() == &window)
+      if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus->window() == &window) {
         TypeText(focus, text);
+        // Often what was typed is confirmed at once, as a user presses Enter after typing.
+        if (Pick(3) == 0) {
+          Log("key Return");
+          QTest::keyClick(focus, Qt::Key_Return);
+        }
+      }
     } else {
       QWidget* focus = QApplication::focusWidget();
       if (focus == nullptr || focus->window() != &window) focus = &window;
@@ -236,9 +246,12 @@ class Monkey : public ModalObserver {
     const QString path = choice == 1 ? csv_file_ : btx_file_;
     Log("choose file " + path);
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-    edit->selectAll();
-    TypeText(edit, path);
-    QTest::keyClick(edit, Qt::Key_Return);
+    // The whole path in one go, as pasted: typed key by key, the dialog would go into each folder
+    // on its way.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, path, Qt::NoModifier);
+    if (auto* box = files.findChild<QDialogButtonBox*>("buttonBox")) {
+      if (QPushButton* open = box->button(QDialogButtonBox::Open)) QTest::mouseClick(open, Qt::LeftButton);
+    }
   }
 
   // Ends a dialog the way a user gives up: a popup is closed first, then Escape; a dialog that
@@ -263,6 +276,7 @@ class Monkey : public ModalObserver {
   QString csv_file_, btx_file_;
   QStringList faults_;
   QStringList seen_;
+  int steps_taken_ = 0;
   std::deque<std::string> trail_;
   ModalObserver* previous_;
   std::function<void(QDialog&)> scripted_;
@@ -318,7 +332,7 @@ class MonkeyTest : public ProgramTest {
     AppendPosten(home_.home(), depot, PostenRecord{0, 9.5, 100, Datum{1, 2, 1994}});
     AppendPosten(home_.home(), depot, PostenRecord{1, 12.25, 10.5, Datum{15, 2, 1994}});
     home_.Write("kurse.csv", "Datum;Kurs\n01.03.1994;10,5\n02.03.1994;10,75\n03.03.1994;1e39\n");
-    home_.Write("seite.btx",
+    home_.Write("seite.kur",
                 "Kurse vom 04.03.1994\nB1        11,25\nA         10,50\nB2        11,50\nC 9\n");
   }
 };
@@ -349,7 +363,7 @@ TEST_F(MonkeyTest, NoInputEndsTheProgramOrDamagesTheData) {
   testing::ProgramEndRecorder end;
   Start();
   Monkey monkey(seed, steps, QString::fromStdString((home_.root() / "kurse.csv").string()),
-                QString::fromStdString((home_.root() / "seite.btx").string()));
+                QString::fromStdString((home_.root() / "seite.kur").string()));
 
   for (int round = 0; round < rounds && !end.ended() && monkey.faults().isEmpty(); ++round) {
     // A chart and a portfolio window in every round, so that their commands are played too.
@@ -372,7 +386,7 @@ TEST_F(MonkeyTest, NoInputEndsTheProgramOrDamagesTheData) {
       }
     }
   }
-  std::printf("dialogs seen: %s\n", qPrintable(monkey.seen().join(' ')));
+  std::printf("%d steps; dialogs seen: %s\n", monkey.steps_taken(), qPrintable(monkey.seen().join(' ')));
   EXPECT_FALSE(end.ended()) << "the program ended with " << end.code() << "; last steps:\n" << monkey.Trail();
   EXPECT_TRUE(monkey.faults().isEmpty()) << monkey.faults().join("\n").toStdString() << "\nlast steps:\n"
                                          << monkey.Trail();
