@@ -353,8 +353,8 @@ QList<std::pair<int, QPointer<QAction>>> MenuItems(QMenuBar& bar) {
 
 TEST_F(MonkeyTest, NoInputEndsTheProgramOrDamagesTheData) {
   const std::uint32_t seed = SeedFromEnvironment();
-  const int rounds = NumberFromEnvironment("TRESOLIN_MONKEY_ROUNDS", 3);
-  const int steps = NumberFromEnvironment("TRESOLIN_MONKEY_STEPS", 25);
+  const int rounds = NumberFromEnvironment("TRESOLIN_MONKEY_ROUNDS", 6);
+  const int steps = NumberFromEnvironment("TRESOLIN_MONKEY_STEPS", 40);
   std::printf("monkey seed %u, %d round(s) of %d steps per window\n", seed, rounds, steps);
   SCOPED_TRACE("monkey seed " + std::to_string(seed) + " (TRESOLIN_MONKEY_SEED=" + std::to_string(seed) +
                ")");
