@@ -172,7 +172,8 @@ class Monkey : public ModalObserver {
   QList<QWidget*> Controls(QWidget& window) const {
     QList<QWidget*> found;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-      if (!w->isVisibleTo(&window) || !w->isEnabled() || w->window() != &window) continue;
+      // A nested dialog's controls are its own; a window inside the frame shares the frame's.
+      if (!w->isVisibleTo(&window) || !w->isEnabled() || w->window() != window.window()) continue;
       if (auto* view = qobject_cast<QAbstractItemView*>(w))
         found << view->viewport();
       else if (auto* text = qobject_cast<QPlainTextEdit*>(w))
@@ -184,6 +185,10 @@ class Monkey : public ModalObserver {
     }
     if (found.isEmpty()) found << &window;
     return found;
+  }
+
+  static bool Within(QWidget& window, QWidget* w) {
+    return w != nullptr && (w == &window || window.isAncestorOf(w)) && w->window() == window.window();
   }
 
   QPoint SomewhereIn(QWidget& w) {
@@ -209,7 +214,7 @@ class Monkey : public ModalObserver {
       const QString text = kTexts.at(Pick(static_cast<int>(kTexts.size())));
       Log("type into " + where + ": " + text.left(40));
       QTest::mouseClick(target, Qt::LeftButton, {}, SomewhereIn(*target));
-      if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus->window() == &window) {
+      if (QWidget* focus = QApplication::focusWidget(); Within(window, focus)) {
         TypeText(focus, text);
         // Often what was typed is confirmed at once, as a user presses Enter after typing.
         if (Pick(3) == 0) {
@@ -219,7 +224,7 @@ class Monkey : public ModalObserver {
       }
     } else {
       QWidget* focus = QApplication::focusWidget();
-      if (focus == nullptr || focus->window() != &window) focus = &window;
+      if (!Within(window, focus)) focus = &window;
       const int choice = Pick(std::size(kKeys) + 4);
       if (choice < static_cast<int>(std::size(kKeys))) {
         // Escape ends most dialogs at once: it comes rarely.
