@@ -68,6 +68,18 @@ void ShowInternalError(const QString& what, QWidget* parent) {
   showing = false;
 }
 
+void ReportFaultsOf(const std::function<void()>& handler, QWidget* parent) {
+  try {
+    handler();
+  } catch (const IoError&) {
+    throw;
+  } catch (const std::exception& error) {
+    ShowInternalError(QString::fromLocal8Bit(error.what()), parent);
+  } catch (...) {
+    ShowInternalError(QStringLiteral("unbekannte Ausnahme"), parent);
+  }
+}
+
 void SetProgramEndHandler(std::function<void(int)> handler) { EndHandler() = std::move(handler); }
 
 void EndProgram(int exit_code) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 #include <stdexcept>
 
 #include "framework/dialog.h"
@@ -120,6 +121,16 @@ TEST_F(RuntimeErrorTest, AnyOtherExceptionFromAHandlerIsReportedAndTheDialogGoes
   EXPECT_FALSE(end.ended());
   EXPECT_TRUE(shown.contains("holding 7 of 3")) << shown.toStdString();
   EXPECT_NE(log.find("internal error: holding 7 of 3"), std::string::npos) << log;
+
+  // Outside a handler too (a timer, a paint event): the application object reports it.
+  driver.Expect("INTERNER_FEHLER", [&](QDialog& d) {
+    shown = static_cast<QMessageBox&>(d).text();
+    DialogDriver::Press(d, 1);
+  });
+  QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+  ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }));
+  EXPECT_TRUE(shown.contains("bad_alloc")) << shown.toStdString();
+  EXPECT_FALSE(end.ended());
 }
 
 }  // namespace
