@@ -159,9 +159,9 @@ class Monkey : public ModalObserver {
     for (const std::string& line : trail_) out << "  " << line << '\n';
     return out.str();
   }
-  int steps_taken() const { return steps_taken_; }
+  int actions() const { return actions_; }
   void Log(const QString& what) {
-    ++steps_taken_;
+    ++actions_;
     trail_.push_back(what.toStdString());
     if (trail_.size() > 40) trail_.pop_front();
   }
@@ -281,7 +281,7 @@ class Monkey : public ModalObserver {
   QString csv_file_, btx_file_;
   QStringList faults_;
   QStringList seen_;
-  int steps_taken_ = 0;
+  int actions_ = 0;
   std::deque<std::string> trail_;
   ModalObserver* previous_;
   std::function<void(QDialog&)> scripted_;
@@ -391,7 +391,7 @@ TEST_F(MonkeyTest, NoInputEndsTheProgramOrDamagesTheData) {
       }
     }
   }
-  std::printf("%d steps; dialogs seen: %s\n", monkey.steps_taken(), qPrintable(monkey.seen().join(' ')));
+  std::printf("%d actions; dialogs seen: %s\n", monkey.actions(), qPrintable(monkey.seen().join(' ')));
   EXPECT_FALSE(end.ended()) << "the program ended with " << end.code() << "; last steps:\n" << monkey.Trail();
   EXPECT_TRUE(monkey.faults().isEmpty()) << monkey.faults().join("\n").toStdString() << "\nlast steps:\n"
                                          << monkey.Trail();
