@@ -26,6 +26,12 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   } catch (const IoError& error) {
     ShowRuntimeErrorAndEnd(error, activeWindow());
     return true;
+  } catch (const std::exception& error) {
+    ShowInternalError(QString::fromLocal8Bit(error.what()), activeWindow());
+    return true;
+  } catch (...) {
+    ShowInternalError(QStringLiteral("unbekannte Ausnahme"), activeWindow());
+    return true;
   }
 }
 

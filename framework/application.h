@@ -1,5 +1,6 @@
-// The application object. Every event handler of the program runs below notify(), so a file
-// error that escapes a handler is caught here, once, and reported with the run-time error box.
+// The application object. Every event handler of the program runs below notify(), so an exception
+// that escapes a handler is caught here, once: a file error is reported with the run-time error box,
+// which ends the program; any other is reported and the program goes on.
 #pragma once
 
 #include <QApplication>

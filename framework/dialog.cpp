@@ -19,6 +19,7 @@
 #include "framework/list_combo.h"
 #include "framework/modal.h"
 #include "framework/picture_button.h"
+#include "framework/runtime_error.h"
 #include "framework/widget_behaviours.h"
 
 namespace tresolin {
@@ -141,7 +142,9 @@ void Dialog::Connect(int id, QWidget* w) {
 }
 
 void Dialog::SendNotify(int id, tresolin::Notify what) {
-  if (Dispatch(id, what)) return;
+  bool handled = true;
+  ReportFaultsOf([&] { handled = Dispatch(id, what); }, this);
+  if (handled) return;
   if (what != tresolin::Notify::Clicked) return;
   if (id == cmd::kOk)
     done(cmd::kOk);

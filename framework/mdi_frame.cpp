@@ -16,6 +16,7 @@
 #include "controls/tool_bar.h"
 #include "framework/commands.h"
 #include "framework/mdi_child.h"
+#include "framework/runtime_error.h"
 
 namespace tresolin {
 namespace {
@@ -182,8 +183,12 @@ QMenu* MdiFrame::Popup(int index) const {
 }
 
 void MdiFrame::DispatchCommand(int id) {
-  if (MdiChild* child = ActiveChild(); child != nullptr && child->HandleCommand(id)) return;
-  HandleCommand(id);
+  ReportFaultsOf(
+      [&] {
+        if (MdiChild* child = ActiveChild(); child != nullptr && child->HandleCommand(id)) return;
+        HandleCommand(id);
+      },
+      this);
 }
 
 bool MdiFrame::HandleCommand(int id) {

@@ -50,6 +50,36 @@ void ShowRuntimeErrorAndEnd(const IoError& error, QWidget* parent) {
   EndProgram(error.code());
 }
 
+void ShowInternalError(const QString& what, QWidget* parent) {
+  std::fprintf(stderr, "Tresolin: internal error: %s\n", what.toLocal8Bit().constData());
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  {
+    QMessageBox box(QMessageBox::Critical, "Tresolin",
+                    "Ein interner Fehler ist aufgetreten:\n" + what +
+                        "\n\nDer Befehl wurde abgebrochen. Jede Datei ist ganz oder gar nicht geschrieben "
+                        "worden; Tresolin arbeitet weiter.",
+                    QMessageBox::Ok, parent);
+    box.setObjectName("INTERNER_FEHLER");
+    box.setWindowModality(Qt::ApplicationModal);
+    RunModal(box);
+  }
+  showing = false;
+}
+
+void ReportFaultsOf(const std::function<void()>& handler, QWidget* parent) {
+  try {
+    handler();
+  } catch (const IoError&) {
+    throw;
+  } catch (const std::exception& error) {
+    ShowInternalError(QString::fromLocal8Bit(error.what()), parent);
+  } catch (...) {
+    ShowInternalError(QStringLiteral("unbekannte Ausnahme"), parent);
+  }
+}
+
 void SetProgramEndHandler(std::function<void(int)> handler) { EndHandler() = std::move(handler); }
 
 void EndProgram(int exit_code) {

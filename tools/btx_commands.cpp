@@ -88,7 +88,7 @@ int RunDelete(ToolContext& ctx) {
 }
 
 constexpr ToolCommand kCommands[] = {
-    {"btx-descriptions", "btx-descriptions", RunDescriptions},
+    {"btx-descriptions", "btx-descriptions", RunDescriptions, Access::kReads},
     {"btx-read", "btx-read N FILE [--store] [--delete-file]", RunRead},
     {"btx-delete", "btx-delete N", RunDelete},
 };

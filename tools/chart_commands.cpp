@@ -115,8 +115,8 @@ constexpr ToolCommand kCommands[] = {
     {"series",
      "series [--start DATE] [--end DATE] [--tage30] [--tage90] [--tage200] [--durchschn] [--mulyachse] "
      "[--darstellung 0/1/2] NUMMER...",
-     RunSeries},
-    {"charts", "charts", RunCharts},
+     RunSeries, Access::kReads},
+    {"charts", "charts", RunCharts, Access::kReads},
 };
 
 }  // namespace

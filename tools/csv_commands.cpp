@@ -188,7 +188,7 @@ constexpr ToolCommand kCommands[] = {
      "import-csv NUMMER FILE [--date-col N|NAME] [--price-col N|NAME] [--delimiter ;|,|tab] [--decimal ,|.] "
      "[--date-format dd.mm.yyyy|dd.mm.yy|yyyy-mm-dd] [--header yes|no] [--all-or-nothing] [--dry-run]",
      RunImport},
-    {"export-csv", "export-csv NUMMER [--from DATE] [--to DATE] [--format de|en]", RunExport},
+    {"export-csv", "export-csv NUMMER [--from DATE] [--to DATE] [--format de|en]", RunExport, Access::kReads},
 };
 
 }  // namespace

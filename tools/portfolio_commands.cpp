@@ -152,14 +152,14 @@ int RunDepot(ToolContext& ctx) {
 }
 
 constexpr ToolCommand kCommands[] = {
-    {"depots", "depots", RunDepots},
+    {"depots", "depots", RunDepots, Access::kReads},
     {"depot-add", "depot-add NAME", RunDepotAdd},
     {"depot-rename", "depot-rename N NAME", RunDepotRename},
     {"depot-delete", "depot-delete N", RunDepotDelete},
     {"depot-buy", "depot-buy N NUMMER KAUFKURS STUECKZAHL KAUFDATUM", RunDepotBuy},
     {"depot-sell", "depot-sell N INDEX STUECKZAHL VERKAUFSKURS", RunDepotSell},
     {"depot-remove", "depot-remove N INDEX", RunDepotRemove},
-    {"depot", "depot N [--sortierung 0/1] [--zusammenfassen]", RunDepot},
+    {"depot", "depot N [--sortierung 0/1] [--zusammenfassen]", RunDepot, Access::kReads},
 };
 
 }  // namespace

@@ -204,10 +204,10 @@ int RunStorePrices(ToolContext& ctx) {
 
 constexpr ToolCommand kStoreCommands[] = {
     {"init", "init", RunInit},
-    {"securities", "securities", RunSecurities},
+    {"securities", "securities", RunSecurities, Access::kReads},
     {"add-security", "add-security ART NAME [--kennummer T] [--boersenplatz T] [--waehrung T]",
      RunAddSecurity},
-    {"prices", "prices NUMMER", RunPrices},
+    {"prices", "prices NUMMER", RunPrices, Access::kReads},
     {"store-prices", "store-prices < lines NUMMER;PRICE;DATE", RunStorePrices},
 };
 

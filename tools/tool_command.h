@@ -3,6 +3,7 @@
 // Output is UTF-8, TAB-separated, LF line ends.
 #pragma once
 
+#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -41,10 +42,17 @@ struct ToolContext {
   Datum today = Today();  // the date sales are reckoned to
 };
 
+// A changing command takes the data home's lock for its whole run, waiting for it up to
+// kLockWait, and fails with kExitFile when another process keeps it. A reading command never
+// waits: it reads the files as they are while another process holds the lock.
+enum class Access { kChanges, kReads };
+inline constexpr std::chrono::milliseconds kLockWait{3000};
+
 struct ToolCommand {
   std::string_view name;
   std::string_view usage;
   int (*run)(ToolContext& ctx);
+  Access access = Access::kChanges;
 };
 
 // A slice's read-only check of its files: one line per violation ("file TAB what is wrong").

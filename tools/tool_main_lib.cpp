@@ -11,6 +11,7 @@
 #include "store/core/byte_codec.h"
 #include "store/core/check.h"
 #include "store/core/datum.h"
+#include "store/core/home_lock.h"
 #include "store/core/io_error.h"
 #include "store/core/text.h"
 #include "tools/btx_watchlist_commands.h"
@@ -48,7 +49,7 @@ int RunCheck(ToolContext& ctx) {
 }
 
 constexpr ToolCommand kCommonCommands[] = {
-    {"check", "check", RunCheck},
+    {"check", "check", RunCheck, Access::kReads},
 };
 
 const ToolCommand* FindCommand(std::string_view name) {
@@ -160,6 +161,10 @@ void PrintHelp(std::ostream& os) {
         "  The folder that holds daten: DIR of --home; else TRESOLIN_HOME; else the current directory when\n"
         "  it holds a daten folder; else $XDG_DATA_HOME/tresolin (~/.local/share/tresolin). Every command\n"
         "  but check first finishes a change that a crash interrupted, as the program's start does.\n"
+        "  One process changes the data at a time: the running program, or a command that changes\n"
+        "  them, holds the lock daten/tresolin.lck. A changing command that finds it held waits up to\n"
+        "  three seconds, then fails (2) naming the process that holds it; a reading command reads at\n"
+        "  once, leaving an interrupted change to the holder.\n"
         "\n"
         "output:\n"
         "  UTF-8 text, one record a line, fields separated by TAB. Prices are written with up to 12\n"
@@ -171,9 +176,42 @@ void PrintHelp(std::ostream& os) {
         "exit status:\n"
         "  0  done\n"
         "  1  wrong usage or invalid input; nothing was written\n"
-        "  2  a file could not be read or written, or is damaged\n"
+        "  2  a file could not be read or written, or is damaged, or another process changes the data\n"
         "  3  refused by a rule of the program; nothing was written\n"
         "  4  check found problems\n";
+}
+
+std::string DescribeHolder(const LockHolder& holder) {
+  if (holder.pid == 0) return "another process";
+  std::string text = "process " + std::to_string(holder.pid);
+  return holder.program.empty() ? text : holder.program + " (" + text + ")";
+}
+
+// One writer at a time. A changing command holds the lock for its whole run, waiting a while
+// for it; a reading command takes it only to finish an interrupted change and reads without it.
+// What looks interrupted is finished only under the lock: while another process holds it, its
+// neuord.dat or fehlkurs.tmp is a change in progress, not a left-over. Reports a lock kept by
+// another process on `err` and returns none then.
+std::optional<HomeLock> LockAndRecover(const DataHome& home, const ToolCommand& command, std::ostream& err) {
+  const bool changes = command.access == Access::kChanges;
+  LockAttempt attempt;
+  try {
+    attempt = TakeHomeLock(home, "tresolin-tool", changes ? kLockWait : std::chrono::milliseconds(0));
+  } catch (const IoError&) {
+    // A data home on read-only media has no lock file and nobody writing; it is still read.
+    if (changes) throw;
+    return std::nullopt;
+  }
+  if (!attempt.lock) {
+    if (changes) {
+      err << "tresolin-tool: the data in " << home.root().string() << " are in use by "
+          << DescribeHolder(attempt.holder) << "; try again when it has ended\n";
+    }
+    return std::nullopt;
+  }
+  RecoverInterruptedChanges(home);
+  if (!changes) return std::nullopt;
+  return std::move(attempt.lock);
 }
 
 }  // namespace
@@ -243,8 +281,10 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
     if (today) ctx.today = *today;
     // As at a program start: finish what a crash interrupted before reading or changing
     // anything (an interrupted reorder may even have no master file yet). `check` only looks.
+    std::optional<HomeLock> lock;
     if (command->run != RunCheck && fs.Stat(home.Resolve(files::kDaten)).is_directory) {
-      RecoverInterruptedChanges(home);
+      lock = LockAndRecover(home, *command, err);
+      if (!lock && command->access == Access::kChanges) return kExitFile;
     }
     code = command->run(ctx);
   } catch (const UsageError& e) {

@@ -2,6 +2,7 @@
 // greyed manual price entry, and a damaged master file.
 #include <QLabel>
 #include <QMdiArea>
+#include <QProcess>
 #include <QWindow>
 
 #include "framework/commands.h"
@@ -206,6 +207,47 @@ TEST_F(StartupTest, DamagedMasterFileShowsTheRuntimeErrorAndChangesNothing) {
   EXPECT_TRUE(frame_behind);
   for (const auto& [name, bytes] : files) EXPECT_EQ(home_.Read(name), bytes) << name;
   EXPECT_EQ(home_.Read("config/tresolin/tresolin.INI"), ini_before);
+}
+
+TEST_F(StartupTest, ASecondProgramOnTheSameDataIsToldWhoUsesThemAndEndsOrTriesAgain) {
+  // The other program is the real one, in its own process, on the same data home.
+  QProcess other;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TRESOLIN_HOME", QString::fromStdString(home_.root().string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((home_.root() / "other-config").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  other.setProcessEnvironment(env);
+  other.start(TRESOLIN_PROGRAM, {});
+  ASSERT_TRUE(other.waitForStarted());
+  const std::string other_holder = std::to_string(other.processId()) + " tresolin\n";
+  ASSERT_TRUE(testing::WaitUntil([&] { return home_.Read("daten/tresolin.lck") == other_holder; }, 60000));
+  // It has a reorder open: its neuord.dat is live.
+  home_.Write("daten/kurse/neuord.dat", "");
+
+  testing::DialogDriver driver;
+  QStringList texts;
+  driver.Expect("DATEN_BELEGT", [&](QDialog& d) {
+    for (QLabel* label : d.findChildren<QLabel*>()) texts << label->text();
+    testing::DialogDriver::Press(d, 2);
+  });
+  EXPECT_EQ(StartProgram(Env(), std::make_unique<PosixFileSystem>()), nullptr);
+  const QString by =
+      QStringLiteral("werden gerade von tresolin (Prozess %1) benutzt.").arg(other.processId());
+  EXPECT_TRUE(texts.contains(by)) << texts.join('|').toStdString();
+  EXPECT_TRUE(home_.Exists("daten/kurse/neuord.dat"));
+
+  // Asked again, the user ends the other program (here it crashes) and tries again: this one
+  // takes the lock over and finishes the reorder the other one left.
+  driver.Expect("DATEN_BELEGT", [&](QDialog& d) {
+    other.kill();
+    other.waitForFinished();
+    testing::DialogDriver::Press(d, 1);
+  });
+  Start();
+  EXPECT_EQ(driver.Pending(), 0);
+  EXPECT_EQ(home_.Read("daten/tresolin.lck"),
+            std::to_string(QCoreApplication::applicationPid()) + " tresolin\n");
+  EXPECT_FALSE(home_.Exists("daten/kurse/neuord.dat"));
 }
 
 }  // namespace

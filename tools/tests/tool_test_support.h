@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/core/home_lock.h"
 #include "store/core/price_file.h"
 #include "store/testing/temp_home.h"
 #include "tools/tool_command.h"
@@ -46,11 +47,14 @@ inline std::string KursBytes(const std::vector<KursRecord>& records) {
   return b;
 }
 
+// The lock file is left out: every changing command writes its own process id into it, and it holds
+// no data.
 inline std::map<std::string, std::string> SnapshotFiles(const testing::TempHome& t) {
   namespace fs = std::filesystem;
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(t.root())) {
     std::string rel = fs::relative(entry.path(), t.root()).generic_string();
+    if (entry.path().filename() == files::kLockFile) continue;
     files[rel] = entry.is_regular_file() ? t.Read(rel) : "<dir>";
   }
   return files;
