@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "framework/clickable_label.h"
 #include "framework/commands.h"
@@ -165,18 +166,25 @@ QString Dialog::ItemText(int id) const {
 
 void Dialog::SetItemText(int id, const QString& text) {
   QWidget* w = Item(id);
-  if (auto* e = qobject_cast<QLineEdit*>(w))
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // An edit's limit holds back what the user types, not a value the program shows: a stored
+    // value longer than the limit shows in full, and taking the field back does not cut it.
+    const QVariant kept = e->property("typing_limit");
+    const int limit = kept.isValid() ? kept.toInt() : e->maxLength();
+    e->setProperty("typing_limit", limit);
+    e->setMaxLength(std::max(limit, static_cast<int>(text.size())));
     e->setText(text);
-  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
     pe->setPlainText(text);
-  else if (auto* l = qobject_cast<QLabel*>(w))
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(text);
-  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(text);
-  else if (auto* c = qobject_cast<QComboBox*>(w))
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     c->setEditText(text);
-  else if (auto* lc = qobject_cast<ListCombo*>(w))
+  } else if (auto* lc = qobject_cast<ListCombo*>(w)) {
     lc->setText(text);
+  }
 }
 
 bool Dialog::IsChecked(int id) const {
