@@ -170,4 +170,28 @@ TEST_F(ChartWindowTest, CopyPutsTheWindowsPictureWithLegendOnTheClipboard) {
 }
 
 }  // namespace
+// A saved chart whose security has lost all its prices: the window opens with the note, the
+// cursor keys and clicks have no day to go to, and a screen reader hears the note.
+TEST_F(ChartWindowTest, AChartWithoutPricesShowsTheNoteAndItsCursorStays) {
+  AddSecurity("Gamma", {});
+  GrafikDefinition d;
+  d.AnzahlPapiere = 1;
+  d.Papiere = {2, -1, -1, -1, -1};
+  KursWindow* w = Open(d);
+  ChartArea* area = w->Area();
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Right, Qt::Key_Left}) QTest::keyClick(area, key);
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(area->width() / 2, 20));
+  EXPECT_TRUE(IsOpenDatum(w->Cursordatum()));
+  EXPECT_EQ(area->accessibleDescription(), NoPricesNote());
+  EXPECT_TRUE(w->Legend()->accessibleDescription().startsWith("Gamma: Cursordatum --.--.----,"))
+      << w->Legend()->accessibleDescription().toStdString();
+  // Nothing below the note: no time axis and no day texts.
+  const QImage image = area->grab().toImage();
+  const QColor background = image.pixelColor(1, 1);
+  int inked = 0;
+  for (int y = image.height() * 3 / 4; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y) != background ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
 }  // namespace tresolin

@@ -258,7 +258,26 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   }
 }
 
+// A chart without a single value has nothing to scale its axes by, and its period may be open.
+void DrawNoPricesNote(QPainter& p, const QRect& area, const ChartPicture& pic) {
+  const QStringList lines = NoPricesNote().split('\n');
+  const int h = pic.font.metrics.height;
+  int y = area.center().y() - static_cast<int>(lines.size()) * h / 2;
+  p.setPen(pic.colours[0]);
+  for (const QString& line : lines) {
+    ChartText(p, pic.font, area.center().x(), y, line, Qt::AlignHCenter);
+    y += h;
+  }
+}
+
 }  // namespace
+
+QString NoPricesNote() {
+  // In the words of the definition dialog's refusal of a security without prices.
+  return QString::fromUtf8(
+      "Kursdarstellung nicht möglich!\nFür die gewählten Papiere sind\n"
+      "im Zeitraum keine Kurse vorhanden!");
+}
 
 void ChartText(QPainter& p, const GdiFont& font, int x, int y, const QString& text, Qt::Alignment align) {
   // Widths are measured on the painter's device: a printer measures text without the screen's
@@ -349,6 +368,11 @@ ChartLayout DrawChart(QPainter& p, const QRect& area, const ChartPicture& pic) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setBackgroundMode(Qt::TransparentMode);
   p.setFont(pic.font.font);
+  if (HasNoValues(*pic.series)) {
+    DrawNoPricesNote(p, area, pic);
+    p.restore();
+    return l;
+  }
   const AxisRules rules = RulesOf(pic);
   DrawTimeAxis(p, l, pic, rules);
   DrawValueAxes(p, l, pic, rules);
@@ -411,7 +435,7 @@ LegendRow RowOf(const LegendPicture& lg, int i) {
   row.name = lg.names[slot];
   if (d.Darstellung == DisplayMode::kPercentOfFirst && i == 0) return row;
   row.values = true;
-  row.datum = QString::fromStdString(FormatDatum(lg.cursordatum));
+  row.datum = QString::fromStdString(ChartDatumText(lg.cursordatum));
   row.cursor = QString::fromStdString(CursorValueText(s.Reihen[slot], lg.cursordatum, d.Darstellung));
   const SeriesStatistik& st = s.Statistik[slot];
   row.min = QString::fromStdString(StatistikText(st, st.Min, d.Darstellung));

@@ -89,7 +89,7 @@ void ChartArea::paintEvent(QPaintEvent*) {
   }
   QPainter p(this);
   p.drawPixmap(0, 0, picture_);
-  if (window_.Statuszeile()) {
+  if (window_.Statuszeile() && !HasNoValues(window_.Series())) {
     const ChartLayout& l = window_.Layout();
     DrawCursorLine(p, CursorLineX(l, window_.Series(), window_.Cursordatum()), 0, l.time_axis_y,
                    window_.Environment().colours->at(0));
@@ -245,7 +245,8 @@ void KursWindow::SetCursordatum(const Datum& d) {
 }
 
 void KursWindow::ClickAt(QPoint pos) {
-  if (!statuszeile_ || !AxesComputed() || !InPlotArea(pos) || !(layout_.pro_tag > 0)) return;
+  if (!statuszeile_ || HasNoValues(series_) || !AxesComputed() || !InPlotArea(pos) || !(layout_.pro_tag > 0))
+    return;
   const int x = std::min(pos.x(), width() - 2);
   const std::int32_t last = DaysBetween(series_.EffStart, series_.EffEnde);
   const auto days = static_cast<std::int32_t>(std::lround((x - AchsenLinks()) / layout_.pro_tag));
@@ -253,7 +254,7 @@ void KursWindow::ClickAt(QPoint pos) {
 }
 
 void KursWindow::CursorKey(int key) {
-  if (!statuszeile_) return;
+  if (!statuszeile_ || HasNoValues(series_)) return;
   Datum d = series_.Cursordatum;
   switch (key) {
     case Qt::Key_Home:
@@ -276,8 +277,10 @@ void KursWindow::CursorKey(int key) {
 
 void KursWindow::UpdateAccessibleText() {
   // A screen reader reads the cursor day and every security's values off the chart area.
-  const QString text = "Cursordatum " + QString::fromStdString(FormatDatum(series_.Cursordatum)) + "\n" +
-                       LegendText(LegendData());
+  const QString text = HasNoValues(series_)
+                           ? NoPricesNote()
+                           : "Cursordatum " + QString::fromStdString(ChartDatumText(series_.Cursordatum)) +
+                                 "\n" + LegendText(LegendData());
   area_->setAccessibleDescription(text);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(area_, QAccessible::DescriptionChanged);
