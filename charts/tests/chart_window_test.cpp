@@ -194,4 +194,31 @@ TEST_F(ChartWindowTest, AChartWithoutPricesShowsTheNoteAndItsCursorStays) {
   EXPECT_EQ(inked, 0);
 }
 
+// Dragging the window's right edge far to the left stops where the legend's last column still
+// shows; without the legend the window gets narrower.
+TEST_F(ChartWindowTest, ANarrowedWindowKeepsTheLegendsLastColumn) {
+  KursWindow* w = Open(TwoSecurities());
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  auto drag_right_edge_to = [&](int x) {
+    const QPoint edge(sub->width() - 2, sub->height() / 2);
+    QTest::mouseMove(sub, edge);  // pointing at the edge picks the resize
+    QTest::mousePress(sub, Qt::LeftButton, Qt::NoModifier, edge);
+    for (int step = 1; step <= 10; ++step)
+      QTest::mouseMove(sub, QPoint(edge.x() + (x - edge.x()) * step / 10, edge.y()));
+    QTest::mouseRelease(sub, Qt::LeftButton, Qt::NoModifier, QPoint(x, edge.y()));
+    testing::ProcessEvents();
+  };
+  drag_right_edge_to(250);
+  ASSERT_LT(sub->width(), 700);  // the drag did resize
+  EXPECT_GE(w->Legend()->width(), LegendWidth());
+  // The box of the rows ends in its white edge, right of the averages' column.
+  const QImage legend = w->Legend()->grab().toImage();
+  EXPECT_EQ(legend.pixelColor(LegendWidth() - 7, legend.height() / 2), QColor(Qt::white));
+
+  w->HandleCommand(cmd::kGrafikStatuszeile);
+  drag_right_edge_to(250);
+  EXPECT_LT(w->width(), LegendWidth());
+}
+
 }  // namespace tresolin

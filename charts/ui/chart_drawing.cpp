@@ -408,6 +408,13 @@ void DrawCursorLine(QPainter& p, int x, int top, int time_axis_y, const QColor& 
 int LegendHeight(const GrafikDefinition& d) { return Count(d) * 12 + 25; }
 
 namespace {
+// The sunken box of the rows, from the legend's left margin; the averages end inside it.
+constexpr int kLegendBoxLeft = 5, kLegendBoxWidth = 515;
+}  // namespace
+
+int LegendWidth() { return 2 * kLegendBoxLeft + kLegendBoxWidth + 1; }
+
+namespace {
 
 GdiFont LegendFont() {
   // The small variable-pitch font of classic dialogs. Arial is wider than that bitmap font at the
@@ -458,15 +465,15 @@ void DrawLegend(QPainter& p, const QRect& area, const LegendPicture& lg) {
   HLine(p, 0, w, 1);
   const QColor light(192, 192, 192), grey(128, 128, 128);
   // The sunken box of the rows and the header band above it.
-  const int box_h = h - 23;
-  p.fillRect(QRect(5, 18, 515, box_h), light);
+  const int box_h = h - 23, x0 = kLegendBoxLeft, x1 = kLegendBoxLeft + kLegendBoxWidth;
+  p.fillRect(QRect(x0, 18, kLegendBoxWidth, box_h), light);
   p.setPen(grey);
-  HLine(p, 5, 5 + 515, 18);
-  VLine(p, 5, 18, 18 + box_h);
+  HLine(p, x0, x1, 18);
+  VLine(p, x0, 18, 18 + box_h);
   p.setPen(Qt::white);
-  HLine(p, 5, 5 + 515, 18 + box_h - 1);
-  VLine(p, 5 + 515 - 1, 18, 18 + box_h);
-  p.fillRect(QRect(5, 5, 516, 12), light);
+  HLine(p, x0, x1, 18 + box_h - 1);
+  VLine(p, x1 - 1, 18, 18 + box_h);
+  p.fillRect(QRect(x0, 5, kLegendBoxWidth + 1, 12), light);
 
   const GdiFont font = LegendFont();
   p.setFont(font.font);

@@ -98,6 +98,8 @@ struct LegendPicture {
   ChartColours colours = StandardChartColours(false);
 };
 int LegendHeight(const GrafikDefinition& definition);
+// The width that shows every column of the legend.
+int LegendWidth();
 void DrawLegend(QPainter& painter, const QRect& area, const LegendPicture& legend);
 // The legend's rows as plain text, one line per security, for screen readers.
 QString LegendText(const LegendPicture& legend);

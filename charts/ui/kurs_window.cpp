@@ -169,6 +169,7 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
   area_ = new ChartArea(*this);
   setFocusProxy(area_);
   if (statuszeile_) legend_ = new KursGrafikStatusBar(*this);
+  FitMinimumSize();
   resize(600, 400);
   UpdateAccessibleText();
 }
@@ -212,7 +213,14 @@ void KursWindow::EnsureAxes() {
   if (AxesComputed()) return;
   // The label columns are measured once, on the first paint, and fix the window's minimum size.
   achsen_ = ComputeAchsenbreiten(series_, definition_, metrics_.ziffernbreite);
-  setMinimumSize(achsen_.AchsenLinks + 10, (definition_.AnzahlPapiere + 3) * metrics_.textzeile + 35);
+  FitMinimumSize();
+}
+
+void KursWindow::FitMinimumSize() {
+  // The label columns need their room, and so does every column of the legend while it shows.
+  int width = AxesComputed() ? achsen_.AchsenLinks + 10 : 0;
+  if (legend_) width = std::max(width, LegendWidth());
+  setMinimumSize(width, (definition_.AnzahlPapiere + 3) * metrics_.textzeile + 35);
 }
 
 void KursWindow::PictureDrawn(const ChartLayout& layout) { layout_ = layout; }
@@ -297,6 +305,7 @@ void KursWindow::ToggleLegend() {
   } else {
     delete legend_.data();
   }
+  FitMinimumSize();
   PlaceChildren();
   area_->Invalidate();
 }

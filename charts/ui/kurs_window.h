@@ -128,6 +128,7 @@ class KursWindow : public MdiChild {
  private:
   friend class ChartArea;
   void EnsureAxes();
+  void FitMinimumSize();
   void PictureDrawn(const ChartLayout& layout);
   void ToggleLegend();
   void SwitchYAxis();
