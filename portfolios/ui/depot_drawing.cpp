@@ -40,6 +40,22 @@ class TableCanvas {
     p_.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
     p_.drawText(QPointF(x, rect_.top() + top - d_.v_offset + font_.metrics.ascent), s);
   }
+  // A value in its column from unit `from` to unit `to`: left-aligned at from or right-aligned
+  // at to. A value wider than its column (a gain of 10721.90 %, a long name) ends in an
+  // ellipsis there, so that it never runs into its neighbour.
+  void Cell(double from, double to, int top, const QString& s, bool right = false, bool red = false) {
+    // The blanks that pad a value to its width take no room of their own.
+    qsizetype begin = 0, end = s.size();
+    if (right)
+      while (begin < end && s[begin] == ' ') ++begin;
+    else
+      while (end > begin && s[end - 1] == ' ') --end;
+    const QString text = s.sliced(begin, end - begin);
+    const double room = X(to) - X(from);
+    const QString shown =
+        fm_->horizontalAdvance(text) > room ? fm_->elidedText(text, Qt::ElideRight, room) : text;
+    Text(right ? to : from, top, shown, right, red);
+  }
 
   void Title(int top, const QString& s) {
     const GdiFont& big = TableFont(static_cast<int>(d_.font_height * 1.25));
@@ -63,23 +79,24 @@ class TableCanvas {
   }
 
   void Line(int top, const DepotZeile& line) {
+    // Each column keeps half a unit clear of the rule on either side.
     const ZeileTexte t = FormatZeile(line);
-    Text(1, top, FromCp1252(t.Name));
-    Text(27, top, FromCp1252(t.Kaufdatum));
-    Text(47, top, FromCp1252(t.Kaufkurs), true);
-    Text(57, top, FromCp1252(t.Stueckzahl), true);
-    Text(58, top, FromCp1252(t.Kursdatum));
-    Text(79, top, FromCp1252(t.Kurs), true);
-    Text(91, top, FromCp1252(t.Wert), true);
-    Text(102, top, FromCp1252(t.Gewinn), true, t.Rot);
-    Text(112, top, FromCp1252(t.Prozent), true, t.Rot);
+    Cell(1, 26, top, FromCp1252(t.Name));
+    Cell(27, 37, top, FromCp1252(t.Kaufdatum));
+    Cell(38, 47, top, FromCp1252(t.Kaufkurs), true);
+    Cell(48, 57, top, FromCp1252(t.Stueckzahl), true);
+    Cell(58, 68, top, FromCp1252(t.Kursdatum));
+    Cell(69, 79, top, FromCp1252(t.Kurs), true);
+    Cell(80, 91, top, FromCp1252(t.Wert), true);
+    Cell(92, 102, top, FromCp1252(t.Gewinn), true, t.Rot);
+    Cell(103, 112, top, FromCp1252(t.Prozent), true, t.Rot);
   }
 
   void Totals(int top, const std::vector<DepotZeile>& lines) {
     const SummenTexte s = FormatTotals(DepotTotals(lines));
-    Text(91, top, FromCp1252(s.Gesamtwert), true);
-    Text(102, top, FromCp1252(s.Gewinn), true, s.Rot);
-    Text(112, top, FromCp1252(s.Prozent), true, s.Rot);
+    Cell(80, 91, top, FromCp1252(s.Gesamtwert), true);
+    Cell(92, 102, top, FromCp1252(s.Gewinn), true, s.Rot);
+    Cell(103, 112, top, FromCp1252(s.Prozent), true, s.Rot);
   }
 
   // The rules of a table of n lines; e is where the total box ends, shift moves every rule down
