@@ -78,10 +78,13 @@ void ChartArea::focusInEvent(QFocusEvent* event) {
 }
 
 void ChartArea::paintEvent(QPaintEvent*) {
-  if (picture_.isNull() || picture_.size() != size()) {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
     // The picture is drawn once per size and setting; moving the cursor line only puts it back.
-    picture_ = QPixmap(size());
-    picture_.setDevicePixelRatio(1.0);
+    // It has the screen's pixels, so that text and lines are as sharp on a HiDPI screen as the
+    // rest of the window.
+    picture_ = QPixmap(size() * ratio);
+    picture_.setDevicePixelRatio(ratio);
     picture_.fill(window_.Background());
     window_.EnsureAxes();
     QPainter p(&picture_);
