@@ -234,7 +234,6 @@ TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurves
   EXPECT_GE(tenths.size(), 9u);
 }
 
-}  // namespace
 // A saved chart whose prices were deleted keeps an open period; prices after a fixed period give
 // a real one. Either way nothing scales the axes: the picture is the note, and the legend and
 // the printed title show no impossible date.
@@ -273,4 +272,5 @@ TEST_F(ChartDrawingTest, AChartWithoutPricesInItsPeriodShowsTheNoteAndNoAxes) {
   }
 }
 
+}  // namespace
 }  // namespace tresolin

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "charts/ui/chart_commands.h"
@@ -166,10 +167,9 @@ TEST_F(ChartWindowTest, CopyPutsTheWindowsPictureWithLegendOnTheClipboard) {
   EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) == shown.convertToFormat(QImage::Format_RGB32));
   // The value axis and the legend's black top line are part of it.
   EXPECT_EQ(copied.pixelColor(w->AchsenLinks(), 10), QColor(Qt::black));
-  EXPECT_EQ(copied.pixelColor(100, w->Legend()->y()), QColor(Qt::black));
+  EXPECT_EQ(copied.pixelColor(100, w->Legend()->mapTo(w, QPoint(0, 0)).y()), QColor(Qt::black));
 }
 
-}  // namespace
 // A saved chart whose security has lost all its prices: the window opens with the note, the
 // cursor keys and clicks have no day to go to, and a screen reader hears the note.
 TEST_F(ChartWindowTest, AChartWithoutPricesShowsTheNoteAndItsCursorStays) {
@@ -194,31 +194,36 @@ TEST_F(ChartWindowTest, AChartWithoutPricesShowsTheNoteAndItsCursorStays) {
   EXPECT_EQ(inked, 0);
 }
 
-// Dragging the window's right edge far to the left stops where the legend's last column still
-// shows; without the legend the window gets narrower.
-TEST_F(ChartWindowTest, ANarrowedWindowKeepsTheLegendsLastColumn) {
+// A window dragged narrower than its legend keeps a narrow minimum (two tiled windows fit a small
+// screen), and its legend scrolls sideways to the last column.
+TEST_F(ChartWindowTest, ANarrowWindowScrollsItsLegendToTheLastColumn) {
   KursWindow* w = Open(TwoSecurities());
   auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   ASSERT_NE(sub, nullptr);
-  auto drag_right_edge_to = [&](int x) {
-    const QPoint edge(sub->width() - 2, sub->height() / 2);
-    QTest::mouseMove(sub, edge);  // pointing at the edge picks the resize
-    QTest::mousePress(sub, Qt::LeftButton, Qt::NoModifier, edge);
-    for (int step = 1; step <= 10; ++step)
-      QTest::mouseMove(sub, QPoint(edge.x() + (x - edge.x()) * step / 10, edge.y()));
-    QTest::mouseRelease(sub, Qt::LeftButton, Qt::NoModifier, QPoint(x, edge.y()));
-    testing::ProcessEvents();
-  };
-  drag_right_edge_to(250);
-  ASSERT_LT(sub->width(), 700);  // the drag did resize
-  EXPECT_GE(w->Legend()->width(), LegendWidth());
-  // The box of the rows ends in its white edge, right of the averages' column.
-  const QImage legend = w->Legend()->grab().toImage();
-  EXPECT_EQ(legend.pixelColor(LegendWidth() - 7, legend.height() / 2), QColor(Qt::white));
+  const QPoint edge(sub->width() - 2, sub->height() / 2);
+  QTest::mouseMove(sub, edge);  // pointing at the edge picks the resize
+  QTest::mousePress(sub, Qt::LeftButton, Qt::NoModifier, edge);
+  for (int step = 1; step <= 10; ++step)
+    QTest::mouseMove(sub, QPoint(edge.x() + (300 - edge.x()) * step / 10, edge.y()));
+  QTest::mouseRelease(sub, Qt::LeftButton, Qt::NoModifier, QPoint(300, edge.y()));
+  testing::ProcessEvents();
+  ASSERT_LT(w->width(), LegendWidth());
+  const QPoint last_column(LegendWidth() - 7, w->Legend()->height() / 2);
+  EXPECT_FALSE(w->Legend()->visibleRegion().contains(last_column));
 
-  w->HandleCommand(cmd::kGrafikStatuszeile);
-  drag_right_edge_to(250);
-  EXPECT_LT(w->width(), LegendWidth());
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* b : w->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Horizontal && b->isVisible()) bar = b;
+  ASSERT_NE(bar, nullptr);
+  // The legend's rows stay whole above the scroll bar, and the chart above them.
+  EXPECT_GE(bar->mapTo(w, QPoint(0, 0)).y(), w->Legend()->mapTo(w, QPoint(0, w->Legend()->height())).y());
+  EXPECT_EQ(w->Area()->height() + w->Legend()->height() + bar->height(), w->height());
+  for (int i = 0; i < 5; ++i)
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() - bar->height() - 3, bar->height() / 2));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(w->Legend()->visibleRegion().contains(last_column));
 }
 
+}  // namespace
 }  // namespace tresolin

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "charts/ui/chart_printing.h"
 #include "charts/ui/saved_chart_dialogs.h"
@@ -171,8 +173,7 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
         FromCp1252(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)]));
   area_ = new ChartArea(*this);
   setFocusProxy(area_);
-  if (statuszeile_) legend_ = new KursGrafikStatusBar(*this);
-  FitMinimumSize();
+  if (statuszeile_) CreateLegend();
   resize(600, 400);
   UpdateAccessibleText();
 }
@@ -216,14 +217,23 @@ void KursWindow::EnsureAxes() {
   if (AxesComputed()) return;
   // The label columns are measured once, on the first paint, and fix the window's minimum size.
   achsen_ = ComputeAchsenbreiten(series_, definition_, metrics_.ziffernbreite);
-  FitMinimumSize();
+  setMinimumSize(achsen_.AchsenLinks + 10, (definition_.AnzahlPapiere + 3) * metrics_.textzeile + 35);
 }
 
-void KursWindow::FitMinimumSize() {
-  // The label columns need their room, and so does every column of the legend while it shows.
-  int width = AxesComputed() ? achsen_.AchsenLinks + 10 : 0;
-  if (legend_) width = std::max(width, LegendWidth());
-  setMinimumSize(width, (definition_.AnzahlPapiere + 3) * metrics_.textzeile + 35);
+void KursWindow::CreateLegend() {
+  // In a window narrower than the legend the legend scrolls sideways, so that its last columns
+  // can be read; a minimum width of the whole legend would keep two tiled windows from fitting
+  // a small screen.
+  legend_box_ = new QScrollArea(this);
+  legend_box_->setObjectName("LegendeRollen");
+  legend_box_->setFrameShape(QFrame::NoFrame);
+  legend_box_->setFocusPolicy(Qt::NoFocus);
+  legend_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legend_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  legend_box_->setWidgetResizable(true);
+  legend_ = new KursGrafikStatusBar(*this);
+  legend_->setMinimumSize(LegendWidth(), LegendHeight(definition_));
+  legend_box_->setWidget(legend_);
 }
 
 void KursWindow::PictureDrawn(const ChartLayout& layout) { layout_ = layout; }
@@ -234,11 +244,15 @@ void KursWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void KursWindow::PlaceChildren() {
-  const int legend_h = legend_ ? LegendHeight(definition_) : 0;
+  int legend_h = 0;
+  if (legend_box_) {
+    legend_h = LegendHeight(definition_);
+    if (width() < LegendWidth()) legend_h += legend_box_->horizontalScrollBar()->sizeHint().height();
+  }
   area_->setGeometry(0, 0, width(), std::max(0, height() - legend_h));
-  if (legend_) {
-    legend_->setGeometry(0, height() - legend_h, width(), legend_h);
-    legend_->show();
+  if (legend_box_) {
+    legend_box_->setGeometry(0, height() - legend_h, width(), legend_h);
+    legend_box_->show();
   }
 }
 
@@ -304,11 +318,10 @@ void KursWindow::ToggleLegend() {
   statuszeile_ = !statuszeile_;
   Frame().CheckMenuItem(cmd::kGrafikStatuszeile, statuszeile_);
   if (statuszeile_) {
-    if (!legend_) legend_ = new KursGrafikStatusBar(*this);
+    if (!legend_box_) CreateLegend();
   } else {
-    delete legend_.data();
+    delete legend_box_.data();
   }
-  FitMinimumSize();
   PlaceChildren();
   area_->Invalidate();
 }
