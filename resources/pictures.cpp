@@ -23,6 +23,10 @@ const QColor kYellow(255, 255, 0);
 const QColor kPaper(255, 255, 255);
 const QColor kBrown(128, 64, 0);
 
+// The device pixel ratio of the screen with the most pixels, which Qt shows a picture of that
+// ratio on as it is.
+qreal ScreenRatio() { return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0; }
+
 // A picture of w x h pixels of a classic screen, with the pixels of a screen of device pixel
 // ratio r: it is drawn through the painter at r times the pixels, not blown up afterwards.
 QImage NewImage(qreal r, int w, int h, QColor fill) {
@@ -460,8 +464,7 @@ QImage PictureImage(const QString& name, qreal ratio) {
 }
 
 QPixmap LoadPicture(const QString& name) {
-  // A pixmap for the screen with the most pixels, which Qt shows as it is there.
-  QImage img = PictureImage(name, qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+  QImage img = PictureImage(name, ScreenRatio());
   return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 
@@ -481,11 +484,10 @@ QCursor LoadCursor(const QString& name) {
   if (name.toUpper() != "WEISSES_KREUZ") return {};
   // A white cross-hair with a black rim so that it stays visible on the black chart background
   // and on white alike; the hot spot is its centre.
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.fillRect(14, 3, 3, 26, Qt::black);
-  p.fillRect(3, 14, 26, 3, Qt::black);
+  QImage img = NewImage(ScreenRatio(), 32, 32, Qt::transparent);
+  PicturePainter p(&img);
+  Fill(p, 14, 3, 3, 26, Qt::black);
+  Fill(p, 3, 14, 26, 3, Qt::black);
   p.setPen(Qt::white);
   p.drawLine(15, 4, 15, 27);
   p.drawLine(4, 15, 27, 15);

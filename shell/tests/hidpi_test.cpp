@@ -52,6 +52,11 @@ TEST_F(HiDpiTest, PicturesAreDrawnAtTheScreensPixels) {
     finer += blocks > 0 ? 1 : 0;
   }
   EXPECT_GE(finer, PictureNames().size() / 3);
+  // So does the chart's cross-hair, with its hot spot in the middle.
+  const QCursor cross = LoadCursor("WEISSES_KREUZ");
+  EXPECT_EQ(cross.pixmap().devicePixelRatio(), 2.0);
+  EXPECT_EQ(cross.pixmap().size(), QSize(64, 64));
+  EXPECT_EQ(cross.hotSpot(), QPoint(15, 15));
   // A picture button shows its face with the extra pixels at its classic size.
   PictureButton button;
   button.LoadFaces(903);
