@@ -164,27 +164,32 @@ QString Dialog::ItemText(int id) const {
   return {};
 }
 
+namespace {
+// An edit's limit holds back what the user types, not a value the program shows: a stored value
+// longer than the limit shows in full, and taking the field back does not cut it.
+void ShowInEdit(QLineEdit* e, const QString& text) {
+  const QVariant kept = e->property("typing_limit");
+  const int limit = kept.isValid() ? kept.toInt() : e->maxLength();
+  e->setProperty("typing_limit", limit);
+  e->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  e->setText(text);
+}
+}  // namespace
+
 void Dialog::SetItemText(int id, const QString& text) {
   QWidget* w = Item(id);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    // An edit's limit holds back what the user types, not a value the program shows: a stored
-    // value longer than the limit shows in full, and taking the field back does not cut it.
-    const QVariant kept = e->property("typing_limit");
-    const int limit = kept.isValid() ? kept.toInt() : e->maxLength();
-    e->setProperty("typing_limit", limit);
-    e->setMaxLength(std::max(limit, static_cast<int>(text.size())));
-    e->setText(text);
-  } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    ShowInEdit(e, text);
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(text);
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+  else if (auto* l = qobject_cast<QLabel*>(w))
     l->setText(text);
-  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
     b->setText(text);
-  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+  else if (auto* c = qobject_cast<QComboBox*>(w))
     c->setEditText(text);
-  } else if (auto* lc = qobject_cast<ListCombo*>(w)) {
+  else if (auto* lc = qobject_cast<ListCombo*>(w))
     lc->setText(text);
-  }
 }
 
 bool Dialog::IsChecked(int id) const {
