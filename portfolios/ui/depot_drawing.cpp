@@ -35,10 +35,7 @@ class TableCanvas {
   // aligned texts end at x.
   void Text(double k, int top, const QString& s, bool right = false, bool red = false) {
     if (s.isEmpty()) return;
-    double x = X(k);
-    if (right) x -= fm_->horizontalAdvance(s);
-    p_.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    p_.drawText(QPointF(x, rect_.top() + top - d_.v_offset + font_.metrics.ascent), s);
+    Draw(right ? X(k) - fm_->horizontalAdvance(s) : X(k), top, s, red);
   }
   // A value in its column from unit `from` to unit `to`: left-aligned at from or right-aligned
   // at to. A value wider than its column (a gain of 10721.90 %, a long name) ends in an
@@ -50,11 +47,14 @@ class TableCanvas {
       while (begin < end && s[begin] == ' ') ++begin;
     else
       while (end > begin && s[end - 1] == ' ') --end;
-    const QString text = s.sliced(begin, end - begin);
+    QString shown = s.sliced(begin, end - begin);
     const double room = X(to) - X(from);
-    const QString shown =
-        fm_->horizontalAdvance(text) > room ? fm_->elidedText(text, Qt::ElideRight, room) : text;
-    Text(right ? to : from, top, shown, right, red);
+    double width = fm_->horizontalAdvance(shown);
+    if (width > room) {
+      shown = fm_->elidedText(shown, Qt::ElideRight, room);
+      width = fm_->horizontalAdvance(shown);
+    }
+    if (!shown.isEmpty()) Draw(right ? X(to) - width : X(from), top, shown, red);
   }
 
   void Title(int top, const QString& s) {
@@ -122,6 +122,10 @@ class TableCanvas {
   }
 
  private:
+  void Draw(double x, int top, const QString& s, bool red) {
+    p_.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    p_.drawText(QPointF(x, rect_.top() + top - d_.v_offset + font_.metrics.ascent), s);
+  }
   // From x1 up to x2 - 1 (and y1 up to y2 - 1).
   void HLine(int x1, int x2, int y) {
     if (x2 > x1) p_.drawLine(x1, y, x2 - 1, y);
