@@ -125,7 +125,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
   p.drawLine(l + 1, b - 1, r - 1, b - 1);
   p.drawLine(r - 4, t + 3, l + 3, t + 3);
 
-  auto separator = [&](int x) { p.drawPixmap(x, t + 1, separator_, 0, 0, 6, 18); };
+  auto separator = [&](int x) { p.drawPixmap(x, t + 1, separator_); };
   separator(l - 3);
   separator(r - 3);
   const int used = UsedFields();

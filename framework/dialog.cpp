@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "framework/clickable_label.h"
 #include "framework/commands.h"
@@ -200,10 +201,22 @@ QString Dialog::ItemText(int id) const {
   return {};
 }
 
+namespace {
+// An edit's limit holds back what the user types, not a value the program shows: a stored value
+// longer than the limit shows in full, and taking the field back does not cut it.
+void ShowInEdit(QLineEdit* e, const QString& text) {
+  const QVariant kept = e->property("typing_limit");
+  const int limit = kept.isValid() ? kept.toInt() : e->maxLength();
+  e->setProperty("typing_limit", limit);
+  e->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  e->setText(text);
+}
+}  // namespace
+
 void Dialog::SetItemText(int id, const QString& text) {
   QWidget* w = Item(id);
   if (auto* e = qobject_cast<QLineEdit*>(w))
-    e->setText(text);
+    ShowInEdit(e, text);
   else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     pe->setPlainText(text);
   else if (auto* l = qobject_cast<QLabel*>(w)) {

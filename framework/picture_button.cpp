@@ -16,7 +16,9 @@ void PictureButton::LoadFaces(int id) {
   update();
 }
 
-QSize PictureButton::sizeHint() const { return normal_.isNull() ? QSize(48, 40) : normal_.size(); }
+QSize PictureButton::sizeHint() const {
+  return normal_.isNull() ? QSize(48, 40) : normal_.deviceIndependentSize().toSize();
+}
 
 void PictureButton::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -1,9 +1,11 @@
 #include "resources/pictures.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <cmath>
 #include <functional>
 
 namespace tresolin {
@@ -21,10 +23,33 @@ const QColor kYellow(255, 255, 0);
 const QColor kPaper(255, 255, 255);
 const QColor kBrown(128, 64, 0);
 
-QImage NewImage(int w, int h, QColor fill) {
-  QImage img(w, h, QImage::Format_ARGB32);
+// The device pixel ratio of the screen with the most pixels, which Qt shows a picture of that
+// ratio on as it is.
+qreal ScreenRatio() { return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0; }
+
+// A picture of w x h pixels of a classic screen, with the pixels of a screen of device pixel
+// ratio r: it is drawn through the painter at r times the pixels, not blown up afterwards.
+QImage NewImage(qreal r, int w, int h, QColor fill) {
+  QImage img(static_cast<int>(std::ceil(w * r)), static_cast<int>(std::ceil(h * r)), QImage::Format_ARGB32);
+  img.setDevicePixelRatio(r);
   img.fill(fill);
   return img;
+}
+
+// The drawings place their one-pixel lines on whole pixels, which an aliased line of one pixel
+// covers to the right of and below its point. A wider pen (one pixel scaled up) is centred on the
+// point instead, so on a HiDPI picture the lines move by half a pixel to keep their place.
+class PicturePainter : public QPainter {
+ public:
+  explicit PicturePainter(QImage* img) : QPainter(img) {
+    if (img->devicePixelRatio() != 1) translate(0.5, 0.5);
+  }
+};
+
+// A filled rectangle of whole pixels, wherever the lines were moved.
+void Fill(QPainter& p, int x, int y, int w, int h, QColor c) {
+  const qreal o = p.device()->devicePixelRatio() != 1 ? 0.5 : 0;
+  p.fillRect(QRectF(x - o, y - o, w, h), c);
 }
 
 // The raised bevel of a tool bar button: white top and left, black bottom and right with a gray
@@ -82,9 +107,9 @@ void MiniChart(QPainter& p, int x, int y, int w, int h, QColor curve) {
 
 void Floppy(QPainter& p, int x, int y) {
   Box(p, x, y, 14, 14, kNavy, kNavy);
-  p.fillRect(x + 3, y + 1, 8, 5, kPaper);
-  p.fillRect(x + 4, y + 9, 6, 5, kFace);
-  p.fillRect(x + 7, y + 10, 2, 3, kNavy);
+  Fill(p, x + 3, y + 1, 8, 5, kPaper);
+  Fill(p, x + 4, y + 9, 6, 5, kFace);
+  Fill(p, x + 7, y + 10, 2, 3, kNavy);
 }
 
 void Document(QPainter& p, int x, int y, int w, int h) {
@@ -115,9 +140,9 @@ void Printer(QPainter& p) {
 
 using Painter = std::function<void(QPainter&)>;
 
-QImage Button(const Painter& glyph) {
-  QImage img = NewImage(24, 24, kFace);
-  QPainter p(&img);
+QImage Button(qreal r, const Painter& glyph) {
+  QImage img = NewImage(r, 24, 24, kFace);
+  PicturePainter p(&img);
   Bevel(p);
   glyph(p);
   return img;
@@ -125,9 +150,9 @@ QImage Button(const Painter& glyph) {
 
 // The face of a dialog picture button: a printer on a raised (or, pressed, sunken) 48 x 40 button;
 // the focused face adds a dotted frame.
-QImage PrinterButtonFace(bool pressed, bool focused) {
-  QImage img = NewImage(48, 40, kFace);
-  QPainter p(&img);
+QImage PrinterButtonFace(qreal r, bool pressed, bool focused) {
+  QImage img = NewImage(r, 48, 40, kFace);
+  PicturePainter p(&img);
   p.setPen(pressed ? Qt::black : Qt::white);
   p.drawLine(0, 0, 46, 0);
   p.drawLine(0, 0, 0, 38);
@@ -145,7 +170,7 @@ QImage PrinterButtonFace(bool pressed, bool focused) {
   const int shift = pressed ? 1 : 0;
   p.translate(12 + shift, 8 + shift);
   Printer(p);
-  p.resetTransform();
+  p.translate(-12 - shift, -8 - shift);
   if (focused) {
     QPen dots(Qt::black);
     dots.setStyle(Qt::DotLine);
@@ -155,8 +180,8 @@ QImage PrinterButtonFace(bool pressed, bool focused) {
   return img;
 }
 
-QImage QuestionMark() {
-  return Button([](QPainter& p) {
+QImage QuestionMark(qreal r) {
+  return Button(r, [](QPainter& p) {
     // Drawn from pixels so that it looks the same on every machine, whatever fonts exist.
     p.setBrush(kNavy);
     p.setPen(kNavy);
@@ -169,14 +194,14 @@ QImage QuestionMark() {
   });
 }
 
-const QHash<QString, std::function<QImage()>>& Painters() {
-  static const QHash<QString, std::function<QImage()>> table = {
+const QHash<QString, std::function<QImage(qreal)>>& Painters() {
+  static const QHash<QString, std::function<QImage(qreal)>> table = {
       {"TB_PROGRAMMENDE",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // An open door with an arrow leaving through it.
            Box(p, 5, 4, 9, 16, kBrown);
-           p.fillRect(6, 5, 7, 14, Qt::black);
+           Fill(p, 6, 5, 7, 14, Qt::black);
            QPolygon door({QPoint(6, 5), QPoint(11, 7), QPoint(11, 20), QPoint(6, 18)});
            p.setPen(Qt::black);
            p.setBrush(kBrown);
@@ -190,10 +215,10 @@ const QHash<QString, std::function<QImage()>>& Painters() {
            Arrow(p, QPoint(20, 13), 1, 0, kRed);
          });
        }},
-      {"TB_HILFE", [] { return QuestionMark(); }},
+      {"TB_HILFE", [](qreal r) { return QuestionMark(r); }},
       {"TB_BTXERFASSUNG",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // A terminal screen with text lines, an arrow into a price file below.
            Box(p, 4, 4, 16, 11, Qt::black);
            p.setPen(kYellow);
@@ -210,8 +235,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_MANKURSEINGABE",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // A price grid and a pencil writing into it.
            Box(p, 3, 4, 14, 15, kPaper);
            p.setPen(kShadow);
@@ -227,8 +252,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_KURSGRAFIK",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            MiniChart(p, 3, 5, 16, 15, kRed);
            // A star for "new".
            p.setPen(kYellow);
@@ -240,8 +265,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_LADEN",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // An open folder with a chart coming out of it.
            MiniChart(p, 8, 3, 12, 10, kRed);
            QPolygon back(
@@ -254,10 +279,10 @@ const QHash<QString, std::function<QImage()>>& Painters() {
            p.drawPolygon(front);
          });
        }},
-      {"TB_DEPOT", [] { return Button([](QPainter& p) { Briefcase(p, 3, 5, 18, 14); }); }},
+      {"TB_DEPOT", [](qreal r) { return Button(r, [](QPainter& p) { Briefcase(p, 3, 5, 18, 14); }); }},
       {"TB_BEOPA",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // The list of watched securities seen through a magnifier.
            Document(p, 3, 3, 13, 17);
            p.setPen(QPen(kNavy, 2));
@@ -268,11 +293,11 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_LEER",
-       [] {
+       [](qreal r) {
          // The separator cell: no bevel, only a groove down the middle, so that it does not look
          // pressable.
-         QImage img = NewImage(24, 24, kFace);
-         QPainter p(&img);
+         QImage img = NewImage(r, 24, 24, kFace);
+         PicturePainter p(&img);
          p.setPen(kShadow);
          p.drawLine(11, 2, 11, 21);
          p.setPen(Qt::white);
@@ -280,8 +305,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          return img;
        }},
       {"TB_KURSGR_PAP_WAHL",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            MiniChart(p, 3, 3, 14, 13, kBlue);
            // A check mark: securities chosen.
            p.setPen(QPen(kGreen, 2));
@@ -290,13 +315,13 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_KURSGR_STATUSZEILE",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // A window whose bottom line is highlighted.
            Box(p, 3, 4, 18, 16, kPaper);
-           p.fillRect(4, 5, 16, 3, kNavy);
+           Fill(p, 4, 5, 16, 3, kNavy);
            Polyline(p, {QPoint(5, 13), QPoint(9, 10), QPoint(13, 12), QPoint(18, 9)}, kRed);
-           p.fillRect(4, 16, 16, 3, kFace);
+           Fill(p, 4, 16, 16, 3, kFace);
            p.setPen(kShadow);
            p.drawLine(4, 15, 19, 15);
            p.setPen(Qt::black);
@@ -304,8 +329,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_KURSGR_YACHSE",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            // The Y axis with ticks and a double arrow: switch the axis labels.
            p.setPen(Qt::black);
            p.drawLine(6, 3, 6, 20);
@@ -316,18 +341,18 @@ const QHash<QString, std::function<QImage()>>& Painters() {
            Arrow(p, QPoint(20, 11), 1, 0, kBlue);
          });
        }},
-      {"TB_DRUCKEN", [] { return Button([](QPainter& p) { Printer(p); }); }},
+      {"TB_DRUCKEN", [](qreal r) { return Button(r, [](QPainter& p) { Printer(p); }); }},
       {"TB_KOPIEREN",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            Document(p, 3, 3, 10, 13);
            Document(p, 10, 8, 10, 13);
          });
        }},
-      {"TB_SPEICHERN", [] { return Button([](QPainter& p) { Floppy(p, 5, 5); }); }},
+      {"TB_SPEICHERN", [](qreal r) { return Button(r, [](QPainter& p) { Floppy(p, 5, 5); }); }},
       {"TB_SPEICHERNUNTER",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            Floppy(p, 3, 3);
            // A pencil: under a new name.
            QPolygon pencil({QPoint(19, 10), QPoint(21, 12), QPoint(14, 19), QPoint(12, 17)});
@@ -338,8 +363,8 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_KAUFEN",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            Briefcase(p, 2, 8, 15, 12);
            p.setPen(QPen(kGreen, 2));
            p.drawLine(18, 3, 18, 11);
@@ -347,19 +372,19 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          });
        }},
       {"TB_VERKAUFEN",
-       [] {
-         return Button([](QPainter& p) {
+       [](qreal r) {
+         return Button(r, [](QPainter& p) {
            Briefcase(p, 2, 8, 15, 12);
            p.setPen(QPen(kRed, 2));
            p.drawLine(14, 7, 22, 7);
          });
        }},
       {"BMP_STATBARSEPARATOR",
-       [] {
+       [](qreal r) {
          // A sunken divider for the status line: a gray and a white line in the middle of a
          // 6 x 18 cell.
-         QImage img = NewImage(6, 18, kFace);
-         QPainter p(&img);
+         QImage img = NewImage(r, 6, 18, kFace);
+         PicturePainter p(&img);
          p.setPen(kShadow);
          p.drawLine(2, 1, 2, 16);
          p.setPen(Qt::white);
@@ -367,17 +392,20 @@ const QHash<QString, std::function<QImage()>>& Painters() {
          return img;
        }},
       // The picture button 903 of the print-cancel dialog, by control id + 1000, + 3000, + 5000.
-      {"1903", [] { return PrinterButtonFace(false, false); }},
-      {"3903", [] { return PrinterButtonFace(true, false); }},
-      {"5903", [] { return PrinterButtonFace(false, true); }},
+      {"1903", [](qreal r) { return PrinterButtonFace(r, false, false); }},
+      {"3903", [](qreal r) { return PrinterButtonFace(r, true, false); }},
+      {"5903", [](qreal r) { return PrinterButtonFace(r, false, true); }},
       {"BORDLGBKGRD",
-       [] {
+       [](qreal r) {
          // The light gray pattern behind chart legends: a faint dot grid.
-         QImage img = NewImage(8, 8, kFace);
-         img.setPixelColor(1, 1, QColor(208, 208, 208));
-         img.setPixelColor(5, 5, QColor(208, 208, 208));
-         img.setPixelColor(2, 2, QColor(176, 176, 176));
-         img.setPixelColor(6, 6, QColor(176, 176, 176));
+         QImage img = NewImage(r, 8, 8, kFace);
+         PicturePainter p(&img);
+         p.setPen(QColor(208, 208, 208));
+         p.drawPoint(1, 1);
+         p.drawPoint(5, 5);
+         p.setPen(QColor(176, 176, 176));
+         p.drawPoint(2, 2);
+         p.drawPoint(6, 6);
          return img;
        }},
   };
@@ -428,15 +456,15 @@ QImage DrawIcon(const QString& name, int size) {
 
 }  // namespace
 
-QImage PictureImage(const QString& name) {
+QImage PictureImage(const QString& name, qreal ratio) {
   const auto& table = Painters();
   auto it = table.find(name.toUpper());
   if (it == table.end()) return {};
-  return it.value()();
+  return it.value()(ratio);
 }
 
 QPixmap LoadPicture(const QString& name) {
-  QImage img = PictureImage(name);
+  QImage img = PictureImage(name, ScreenRatio());
   return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 
@@ -456,11 +484,10 @@ QCursor LoadCursor(const QString& name) {
   if (name.toUpper() != "WEISSES_KREUZ") return {};
   // A white cross-hair with a black rim so that it stays visible on the black chart background
   // and on white alike; the hot spot is its centre.
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.fillRect(14, 3, 3, 26, Qt::black);
-  p.fillRect(3, 14, 26, 3, Qt::black);
+  QImage img = NewImage(ScreenRatio(), 32, 32, Qt::transparent);
+  PicturePainter p(&img);
+  Fill(p, 14, 3, 3, 26, Qt::black);
+  Fill(p, 3, 14, 26, 3, Qt::black);
   p.setPen(Qt::white);
   p.drawLine(15, 4, 15, 27);
   p.drawLine(4, 15, 27, 15);

@@ -11,9 +11,11 @@
 
 namespace tresolin {
 
-// A bitmap resource by name, matched without regard to case ("tb_Depot" finds TB_DEPOT). A null
-// image for a name the program does not have.
-QImage PictureImage(const QString& name);
+// A bitmap resource by name, matched without regard to case ("tb_Depot" finds TB_DEPOT), drawn
+// for a screen of device pixel ratio `ratio` (the size in pixels of a classic screen times the
+// ratio, and the ratio set). A null image for a name the program does not have.
+QImage PictureImage(const QString& name, qreal ratio = 1);
+// The picture for the program's screens.
 QPixmap LoadPicture(const QString& name);
 // AMAIN_ICON, KURS_ICON, DEPOT_ICON.
 QIcon LoadIcon(const QString& name);

@@ -66,20 +66,33 @@ awk 'BEGIN {
 "$tool" --home "$home" depot-buy 0 0 118,50 100 14.02.1994
 "$tool" --home "$home" depot-buy 0 2 305 20 02.05.1994
 
-display=:$((150 + RANDOM % 40))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
-unset QT_QPA_PLATFORM
-TRESOLIN_HOME=$home XDG_CONFIG_HOME=$work/config "$program" &
-app_pid=$!
-for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 1
-main=$(xdotool getactivewindow)
+# start_program SCALE: the program on a virtual screen of 1024 x 768 classic pixels, each SCALE
+# pixels wide (QT_SCALE_FACTOR), with a window manager.
+start_program() {
+  local scale=$1
+  display=:$((150 + RANDOM % 40))
+  Xvfb "$display" -screen 0 "$((1024 * scale))x$((768 * scale))x24" -nolisten tcp >/dev/null 2>&1 &
+  x_pid=$!
+  export DISPLAY=$display
+  for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+  unset QT_QPA_PLATFORM
+  QT_SCALE_FACTOR=$scale TRESOLIN_HOME=$home XDG_CONFIG_HOME=$work/config/$scale "$program" &
+  app_pid=$!
+  for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+  main=$(xdotool getactivewindow)
+}
+stop_program() {
+  for pid in $app_pid $wm_pid $x_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  app_pid= wm_pid= x_pid=
+}
+start_program 1
 mkdir -p "$out"
 
 # shot NAME KEY...: presses the keys, then takes the active window with its frame (a picture of the
@@ -95,7 +108,7 @@ shot() {
   local window X Y WIDTH HEIGHT left right top bottom
   window=$(xdotool getactivewindow)
   case $name in
-    hauptfenster | kursgrafik | depot) ;;
+    hauptfenster* | kursgrafik | depot) ;;
     *)
       if [ "$window" = "$main" ]; then
         echo "screenshots.sh: $name opened no window, left out" >&2
@@ -133,3 +146,11 @@ shot depot Return
 # Both windows side by side, for the picture of the whole program.
 shot hauptfenster alt+f n
 shot hilfe alt+h x
+
+# The same frame at the classic size and on a screen of twice the pixels (HiDPI), as a pair: a
+# chart of two securities with the 30-day average (Alt+H adds the chosen one) beside the portfolio.
+for scale in 1 2; do
+  stop_program
+  start_program "$scale"
+  shot "hauptfenster_${scale}x" alt+k n alt+b Home alt+h alt+b Down alt+h alt+3 alt+o ctrl+d Return alt+f n
+done

@@ -78,7 +78,9 @@ std::string PaddedName(std::string_view name) {
 }  // namespace
 
 std::string ResultLine(std::string_view name, const PriceEntry& entry) {
-  return PaddedName(name) + FormatDatum(entry.Datum) + FormatFixed2(entry.Kurs, 10);
+  // The price stands right-aligned in ten characters, and one that needs all ten or more keeps a
+  // blank before it, so that it never runs into the date.
+  return PaddedName(name) + FormatDatum(entry.Datum) + " " + FormatFixed(entry.Kurs, 9, 2);
 }
 
 std::string ErrorLine(std::string_view name, const Lesefehler& error) {

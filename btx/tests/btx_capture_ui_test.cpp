@@ -97,6 +97,24 @@ TEST_F(BtxCaptureTest, AbbruchStoresNothingKeepsTheFileAndTheProfile) {
   EXPECT_EQ(profile_.GetString("BTXERMITTELUNG", "Datei_loeschen", "?"), "1");
 }
 
+TEST_F(BtxCaptureTest, TheResultShowsALargePriceWithEveryDigit) {
+  const auto file = Captured("seite.kur",
+                             "24.03.94 Kurse\r\n"
+                             "ALPHA               12345678\r\n"
+                             "BETA                   98.5\r\n");
+  DialogDriver driver;
+  driver.Expect("BTX_BESCHR", StartWith(0))
+      .Expect("ChooseBtxFile", ChooseFile("seite.kur"))
+      .Expect("BTX_LESEN_ERGEBNIS", [](QDialog& d) {
+        EXPECT_EQ(ListRows(d, 320).join("|").toStdString(),
+                  "Alpha AG                  24.03.1994 12345678.00|"
+                  "Beta AG                   24.03.1994     98.50");
+        DialogDriver::Press(d, 2);
+      });
+  Run();
+  EXPECT_EQ(driver.Pending(), 0);
+}
+
 TEST_F(BtxCaptureTest, OkWithTheBoxUncheckedKeepsTheFileAndRemembersIt) {
   WriteDeleteCapturedFile(profile_, true);
   const auto file = Captured("seite.kur", kCapture);

@@ -16,6 +16,10 @@ std::size_t CursorPointIndex(std::span<const KursPunkt> series, const Datum& cur
   return std::min(static_cast<std::size_t>(days), series.size() - 1);
 }
 
+std::string ChartDatumText(const Datum& d) {
+  return IsOpenDatum(d) ? std::string(kNoDatumText) : FormatDatum(d);
+}
+
 std::string LegendValueText(double value, DisplayMode darstellung) {
   // Widened as far as needed: a percentage against a tiny base price runs to 79 digits.
   return FormatFixed(value, 8, 2) + (darstellung != DisplayMode::kAbsolute ? "%" : "");

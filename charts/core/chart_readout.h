@@ -18,6 +18,10 @@ std::size_t CursorPointIndex(std::span<const KursPunkt> series, const Datum& cur
 
 inline constexpr std::string_view kNoCursorValueText = "-------------";
 
+// A date of the chart's period or its cursor day; the placeholder while the period is open (no
+// security has a price).
+std::string ChartDatumText(const Datum& d);
+
 // The legend's value texts: width 8 with 2 decimals (wider when the value needs it), followed by
 // "%" in the percent modes.
 std::string LegendValueText(double value, DisplayMode darstellung);

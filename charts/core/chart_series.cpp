@@ -233,6 +233,11 @@ ChartPeriod EffectivePeriod(const DataHome& home, const GrafikDefinition& defini
   return p;
 }
 
+bool HasNoValues(const ChartSeries& series) {
+  return std::all_of(series.Statistik.begin(), series.Statistik.end(),
+                     [](const SeriesStatistik& st) { return st.Anzahl == 0; });
+}
+
 bool IsBuildablePeriod(const ChartPeriod& period) {
   return !IsOpenDatum(period.EffStart) && !IsOpenDatum(period.EffEnde) && CheckDatum(period.EffStart) &&
          CheckDatum(period.EffEnde) && DatumNotAfter(period.EffStart, period.EffEnde);

@@ -77,6 +77,11 @@ struct ChartSeries {
   Datum Cursordatum;
 };
 
+// True when no security of the chart has a value in its period: its prices were deleted since the
+// chart was saved, or they all lie outside a fixed period. The window then shows an empty chart
+// with a note instead of axes, and its dates may still be open.
+bool HasNoValues(const ChartSeries& series);
+
 // One security's daily series from its price records (ascending dates) over start..end: the
 // pre-start phase that fills the average ring from up to 199 days before the start, the main
 // phase with interpolation (including the one record after the end when it is not the file's

@@ -234,5 +234,43 @@ TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurves
   EXPECT_GE(tenths.size(), 9u);
 }
 
+// A saved chart whose prices were deleted keeps an open period; prices after a fixed period give
+// a real one. Either way nothing scales the axes: the picture is the note, and the legend and
+// the printed title show no impossible date.
+TEST_F(ChartDrawingTest, AChartWithoutPricesInItsPeriodShowsTheNoteAndNoAxes) {
+  const struct {
+    std::vector<KursRecord> prices;
+    ChartPeriod period;
+    const char* title;
+  } cases[] = {
+      {{}, {OpenStartDatum(), OpenEndDatum()}, "Kursgrafik --.--.---- bis --.--.----"},
+      {Prices({{100, 5}, {120, 6}}), {kStart, Day(30)}, "Kursgrafik 01.01.1990 bis 31.01.1990"},
+  };
+  auto inked = [](const QImage& image, QRect within) {
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+      for (int x = within.left(); x <= within.right(); ++x) n += image.pixelColor(x, y) != Qt::white ? 1 : 0;
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Build({c.prices}, c.period);
+    const QImage image = Render(Picture(), {500, 300});
+    EXPECT_EQ(inked(image, QRect(0, 0, 500, 100)), 0);
+    EXPECT_EQ(inked(image, QRect(0, 200, 500, 100)), 0);  // no time axis, no day texts
+    EXPECT_GT(inked(image, QRect(100, 100, 300, 100)), 200);
+    LegendPicture lg;
+    lg.series = &series;
+    lg.definition = &definition;
+    lg.names = {"Alpha", "", "", ""};
+    lg.cursordatum = series.Cursordatum;
+    EXPECT_TRUE(LegendText(lg).startsWith(QString("Alpha: Cursordatum ") +
+                                          (c.prices.empty() ? "--.--.----" : "01.01.1990")))
+        << LegendText(lg).toStdString();
+    ChartPage page{PaperPicture(Picture(), false), "Kursgrafik", {"Alpha", "", "", ""}};
+    EXPECT_EQ(PageTitle(page), c.title);
+  }
+}
+
 }  // namespace
 }  // namespace tresolin

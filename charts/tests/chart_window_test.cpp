@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "charts/ui/chart_commands.h"
@@ -181,7 +182,62 @@ TEST_F(ChartWindowTest, CopyPutsTheWindowsPictureWithLegendOnTheClipboard) {
   EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) == shown.convertToFormat(QImage::Format_RGB32));
   // The value axis and the legend's black top line are part of it.
   EXPECT_EQ(copied.pixelColor(w->AchsenLinks(), 10), QColor(Qt::black));
-  EXPECT_EQ(copied.pixelColor(100, w->Legend()->y()), QColor(Qt::black));
+  EXPECT_EQ(copied.pixelColor(100, w->Legend()->mapTo(w, QPoint(0, 0)).y()), QColor(Qt::black));
+}
+
+// A saved chart whose security has lost all its prices: the window opens with the note, the
+// cursor keys and clicks have no day to go to, and a screen reader hears the note.
+TEST_F(ChartWindowTest, AChartWithoutPricesShowsTheNoteAndItsCursorStays) {
+  AddSecurity("Gamma", {});
+  GrafikDefinition d;
+  d.AnzahlPapiere = 1;
+  d.Papiere = {2, -1, -1, -1, -1};
+  KursWindow* w = Open(d);
+  ChartArea* area = w->Area();
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Right, Qt::Key_Left}) QTest::keyClick(area, key);
+  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(area->width() / 2, 20));
+  EXPECT_TRUE(IsOpenDatum(w->Cursordatum()));
+  EXPECT_EQ(area->accessibleDescription(), NoPricesNote());
+  EXPECT_TRUE(w->Legend()->accessibleDescription().startsWith("Gamma: Cursordatum --.--.----,"))
+      << w->Legend()->accessibleDescription().toStdString();
+  // Nothing below the note: no time axis and no day texts.
+  const QImage image = area->grab().toImage();
+  const QColor background = image.pixelColor(1, 1);
+  int inked = 0;
+  for (int y = image.height() * 3 / 4; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y) != background ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
+// A window dragged narrower than its legend keeps a narrow minimum (two tiled windows fit a small
+// screen), and its legend scrolls sideways to the last column.
+TEST_F(ChartWindowTest, ANarrowWindowScrollsItsLegendToTheLastColumn) {
+  KursWindow* w = Open(TwoSecurities());
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  const QPoint edge(sub->width() - 2, sub->height() / 2);
+  QTest::mouseMove(sub, edge);  // pointing at the edge picks the resize
+  QTest::mousePress(sub, Qt::LeftButton, Qt::NoModifier, edge);
+  for (int step = 1; step <= 10; ++step)
+    QTest::mouseMove(sub, QPoint(edge.x() + (300 - edge.x()) * step / 10, edge.y()));
+  QTest::mouseRelease(sub, Qt::LeftButton, Qt::NoModifier, QPoint(300, edge.y()));
+  testing::ProcessEvents();
+  ASSERT_LT(w->width(), LegendWidth());
+  const QPoint last_column(LegendWidth() - 7, w->Legend()->height() / 2);
+  EXPECT_FALSE(w->Legend()->visibleRegion().contains(last_column));
+
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* b : w->findChildren<QScrollBar*>())
+    if (b->orientation() == Qt::Horizontal && b->isVisible()) bar = b;
+  ASSERT_NE(bar, nullptr);
+  // The legend's rows stay whole above the scroll bar, and the chart above them.
+  EXPECT_GE(bar->mapTo(w, QPoint(0, 0)).y(), w->Legend()->mapTo(w, QPoint(0, w->Legend()->height())).y());
+  EXPECT_EQ(w->Area()->height() + w->Legend()->height() + bar->height(), w->height());
+  for (int i = 0; i < 5; ++i)
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() - bar->height() - 3, bar->height() / 2));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(w->Legend()->visibleRegion().contains(last_column));
 }
 
 }  // namespace

@@ -258,7 +258,26 @@ void DrawCurves(QPainter& p, const ChartLayout& l, const ChartPicture& pic) {
   }
 }
 
+// A chart without a single value has nothing to scale its axes by, and its period may be open.
+void DrawNoPricesNote(QPainter& p, const QRect& area, const ChartPicture& pic) {
+  const QStringList lines = NoPricesNote().split('\n');
+  const int h = pic.font.metrics.height;
+  int y = area.center().y() - static_cast<int>(lines.size()) * h / 2;
+  p.setPen(pic.colours[0]);
+  for (const QString& line : lines) {
+    ChartText(p, pic.font, area.center().x(), y, line, Qt::AlignHCenter);
+    y += h;
+  }
+}
+
 }  // namespace
+
+QString NoPricesNote() {
+  // In the words of the definition dialog's refusal of a security without prices.
+  return QString::fromUtf8(
+      "Kursdarstellung nicht möglich!\nFür die gewählten Papiere sind\n"
+      "im Zeitraum keine Kurse vorhanden!");
+}
 
 void ChartText(QPainter& p, const GdiFont& font, int x, int y, const QString& text, Qt::Alignment align) {
   // Widths are measured on the painter's device: a printer measures text without the screen's
@@ -349,6 +368,11 @@ ChartLayout DrawChart(QPainter& p, const QRect& area, const ChartPicture& pic) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setBackgroundMode(Qt::TransparentMode);
   p.setFont(pic.font.font);
+  if (HasNoValues(*pic.series)) {
+    DrawNoPricesNote(p, area, pic);
+    p.restore();
+    return l;
+  }
   const AxisRules rules = RulesOf(pic);
   DrawTimeAxis(p, l, pic, rules);
   DrawValueAxes(p, l, pic, rules);
@@ -384,6 +408,13 @@ void DrawCursorLine(QPainter& p, int x, int top, int time_axis_y, const QColor& 
 int LegendHeight(const GrafikDefinition& d) { return Count(d) * 12 + 25; }
 
 namespace {
+// The sunken box of the rows, from the legend's left margin; the averages end inside it.
+constexpr int kLegendBoxLeft = 5, kLegendBoxWidth = 515;
+}  // namespace
+
+int LegendWidth() { return 2 * kLegendBoxLeft + kLegendBoxWidth + 1; }
+
+namespace {
 
 GdiFont LegendFont() {
   // The small variable-pitch font of classic dialogs. Arial is wider than that bitmap font at the
@@ -411,7 +442,7 @@ LegendRow RowOf(const LegendPicture& lg, int i) {
   row.name = lg.names[slot];
   if (d.Darstellung == DisplayMode::kPercentOfFirst && i == 0) return row;
   row.values = true;
-  row.datum = QString::fromStdString(FormatDatum(lg.cursordatum));
+  row.datum = QString::fromStdString(ChartDatumText(lg.cursordatum));
   row.cursor = QString::fromStdString(CursorValueText(s.Reihen[slot], lg.cursordatum, d.Darstellung));
   const SeriesStatistik& st = s.Statistik[slot];
   row.min = QString::fromStdString(StatistikText(st, st.Min, d.Darstellung));
@@ -434,15 +465,15 @@ void DrawLegend(QPainter& p, const QRect& area, const LegendPicture& lg) {
   HLine(p, 0, w, 1);
   const QColor light(192, 192, 192), grey(128, 128, 128);
   // The sunken box of the rows and the header band above it.
-  const int box_h = h - 23;
-  p.fillRect(QRect(5, 18, 515, box_h), light);
+  const int box_h = h - 23, x0 = kLegendBoxLeft, x1 = kLegendBoxLeft + kLegendBoxWidth;
+  p.fillRect(QRect(x0, 18, kLegendBoxWidth, box_h), light);
   p.setPen(grey);
-  HLine(p, 5, 5 + 515, 18);
-  VLine(p, 5, 18, 18 + box_h);
+  HLine(p, x0, x1, 18);
+  VLine(p, x0, 18, 18 + box_h);
   p.setPen(Qt::white);
-  HLine(p, 5, 5 + 515, 18 + box_h - 1);
-  VLine(p, 5 + 515 - 1, 18, 18 + box_h);
-  p.fillRect(QRect(5, 5, 516, 12), light);
+  HLine(p, x0, x1, 18 + box_h - 1);
+  VLine(p, x1 - 1, 18, 18 + box_h);
+  p.fillRect(QRect(x0, 5, kLegendBoxWidth + 1, 12), light);
 
   const GdiFont font = LegendFont();
   p.setFont(font.font);

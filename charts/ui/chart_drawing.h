@@ -71,12 +71,16 @@ struct ChartLayout {
   int textzeile = 0;
 };
 
+// What a chart whose securities have no value in its period shows instead of axes and curves,
+// one line per line of text.
+QString NoPricesNote();
+
 // Computes the layout of `picture` in `area` without drawing. On screen the area is the window's
 // picture; on paper it runs from the page's left edge (the label columns) to its right edge, and
 // from the plot's top to the bottom of the day texts.
 ChartLayout LayoutChart(const QRect& area, const ChartPicture& picture);
 // Draws axes, labels, curves, mean lines and averages into `area` (the background is the
-// caller's). Lines are aliased, one pixel wide.
+// caller's), or the note of a chart without values. Lines are aliased, one pixel wide.
 ChartLayout DrawChart(QPainter& painter, const QRect& area, const ChartPicture& picture);
 
 // The x of the cursor line of a day.
@@ -94,6 +98,8 @@ struct LegendPicture {
   ChartColours colours = StandardChartColours(false);
 };
 int LegendHeight(const GrafikDefinition& definition);
+// The width that shows every column of the legend.
+int LegendWidth();
 void DrawLegend(QPainter& painter, const QRect& area, const LegendPicture& legend);
 // The legend's rows as plain text, one line per security, for screen readers.
 QString LegendText(const LegendPicture& legend);

@@ -116,8 +116,8 @@ ChartPicture PaperPicture(ChartPicture pic, bool monochrome) {
 
 QString PageTitle(const ChartPage& page) {
   const ChartSeries& s = *page.chart.series;
-  return page.title + " " + QString::fromStdString(FormatDatum(s.EffStart)) + " bis " +
-         QString::fromStdString(FormatDatum(s.EffEnde));
+  return page.title + " " + QString::fromStdString(ChartDatumText(s.EffStart)) + " bis " +
+         QString::fromStdString(ChartDatumText(s.EffEnde));
 }
 
 void DrawChartPage(QPainter& p, const QRect& page, PageArea area, const ChartPage& chart_page) {

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "charts/ui/chart_printing.h"
 #include "charts/ui/saved_chart_dialogs.h"
@@ -78,10 +80,13 @@ void ChartArea::focusInEvent(QFocusEvent* event) {
 }
 
 void ChartArea::paintEvent(QPaintEvent*) {
-  if (picture_.isNull() || picture_.size() != size()) {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.isNull() || picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio) {
     // The picture is drawn once per size and setting; moving the cursor line only puts it back.
-    picture_ = QPixmap(size());
-    picture_.setDevicePixelRatio(1.0);
+    // It has the screen's pixels, so that text and lines are as sharp on a HiDPI screen as the
+    // rest of the window.
+    picture_ = QPixmap(size() * ratio);
+    picture_.setDevicePixelRatio(ratio);
     picture_.fill(window_.Background());
     window_.EnsureAxes();
     QPainter p(&picture_);
@@ -89,7 +94,7 @@ void ChartArea::paintEvent(QPaintEvent*) {
   }
   QPainter p(this);
   p.drawPixmap(0, 0, picture_);
-  if (window_.Statuszeile()) {
+  if (window_.Statuszeile() && !HasNoValues(window_.Series())) {
     const ChartLayout& l = window_.Layout();
     DrawCursorLine(p, CursorLineX(l, window_.Series(), window_.Cursordatum()), 0, l.time_axis_y,
                    window_.Environment().colours->at(0));
@@ -168,7 +173,7 @@ KursWindow::KursWindow(MdiFrame& frame, const ChartEnvironment& env, const QStri
         FromCp1252(SecurityName(*env_.home, definition_.Papiere[static_cast<std::size_t>(i)]));
   area_ = new ChartArea(*this);
   setFocusProxy(area_);
-  if (statuszeile_) legend_ = new KursGrafikStatusBar(*this);
+  if (statuszeile_) CreateLegend();
   resize(600, 400);
   UpdateAccessibleText();
 }
@@ -215,6 +220,22 @@ void KursWindow::EnsureAxes() {
   setMinimumSize(achsen_.AchsenLinks + 10, (definition_.AnzahlPapiere + 3) * metrics_.textzeile + 35);
 }
 
+void KursWindow::CreateLegend() {
+  // In a window narrower than the legend the legend scrolls sideways, so that its last columns
+  // can be read; a minimum width of the whole legend would keep two tiled windows from fitting
+  // a small screen.
+  legend_box_ = new QScrollArea(this);
+  legend_box_->setObjectName("LegendeRollen");
+  legend_box_->setFrameShape(QFrame::NoFrame);
+  legend_box_->setFocusPolicy(Qt::NoFocus);
+  legend_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legend_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  legend_box_->setWidgetResizable(true);
+  legend_ = new KursGrafikStatusBar(*this);
+  legend_->setMinimumSize(LegendWidth(), LegendHeight(definition_));
+  legend_box_->setWidget(legend_);
+}
+
 void KursWindow::PictureDrawn(const ChartLayout& layout) { layout_ = layout; }
 
 void KursWindow::resizeEvent(QResizeEvent* event) {
@@ -223,11 +244,15 @@ void KursWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void KursWindow::PlaceChildren() {
-  const int legend_h = legend_ ? LegendHeight(definition_) : 0;
+  int legend_h = 0;
+  if (legend_box_) {
+    legend_h = LegendHeight(definition_);
+    if (width() < LegendWidth()) legend_h += legend_box_->horizontalScrollBar()->sizeHint().height();
+  }
   area_->setGeometry(0, 0, width(), std::max(0, height() - legend_h));
-  if (legend_) {
-    legend_->setGeometry(0, height() - legend_h, width(), legend_h);
-    legend_->show();
+  if (legend_box_) {
+    legend_box_->setGeometry(0, height() - legend_h, width(), legend_h);
+    legend_box_->show();
   }
 }
 
@@ -245,7 +270,8 @@ void KursWindow::SetCursordatum(const Datum& d) {
 }
 
 void KursWindow::ClickAt(QPoint pos) {
-  if (!statuszeile_ || !AxesComputed() || !InPlotArea(pos) || !(layout_.pro_tag > 0)) return;
+  if (!statuszeile_ || HasNoValues(series_) || !AxesComputed() || !InPlotArea(pos) || !(layout_.pro_tag > 0))
+    return;
   const int x = std::min(pos.x(), width() - 2);
   const std::int32_t last = DaysBetween(series_.EffStart, series_.EffEnde);
   const auto days = static_cast<std::int32_t>(std::lround((x - AchsenLinks()) / layout_.pro_tag));
@@ -253,7 +279,7 @@ void KursWindow::ClickAt(QPoint pos) {
 }
 
 void KursWindow::CursorKey(int key) {
-  if (!statuszeile_) return;
+  if (!statuszeile_ || HasNoValues(series_)) return;
   Datum d = series_.Cursordatum;
   switch (key) {
     case Qt::Key_Home:
@@ -276,8 +302,10 @@ void KursWindow::CursorKey(int key) {
 
 void KursWindow::UpdateAccessibleText() {
   // A screen reader reads the cursor day and every security's values off the chart area.
-  const QString text = "Cursordatum " + QString::fromStdString(FormatDatum(series_.Cursordatum)) + "\n" +
-                       LegendText(LegendData());
+  const QString text = HasNoValues(series_)
+                           ? NoPricesNote()
+                           : "Cursordatum " + QString::fromStdString(ChartDatumText(series_.Cursordatum)) +
+                                 "\n" + LegendText(LegendData());
   area_->setAccessibleDescription(text);
   if (QAccessible::isActive()) {
     QAccessibleEvent ev(area_, QAccessible::DescriptionChanged);
@@ -290,9 +318,9 @@ void KursWindow::ToggleLegend() {
   statuszeile_ = !statuszeile_;
   Frame().CheckMenuItem(cmd::kGrafikStatuszeile, statuszeile_);
   if (statuszeile_) {
-    if (!legend_) legend_ = new KursGrafikStatusBar(*this);
+    if (!legend_box_) CreateLegend();
   } else {
-    delete legend_.data();
+    delete legend_box_.data();
   }
   PlaceChildren();
   area_->Invalidate();

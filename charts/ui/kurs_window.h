@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "charts/core/chart_series.h"
@@ -128,6 +129,7 @@ class KursWindow : public MdiChild {
  private:
   friend class ChartArea;
   void EnsureAxes();
+  void CreateLegend();
   void PictureDrawn(const ChartLayout& layout);
   void ToggleLegend();
   void SwitchYAxis();
@@ -149,6 +151,7 @@ class KursWindow : public MdiChild {
   ChartTextMetrics metrics_;
   std::array<QString, kMaxChartSecurities> names_;
   ChartArea* area_;
+  QPointer<QScrollArea> legend_box_;  // holds the legend
   QPointer<KursGrafikStatusBar> legend_;
   int buttons_appended_ = 0;
 };

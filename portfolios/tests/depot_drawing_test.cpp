@@ -139,6 +139,32 @@ TEST_F(DepotDrawingTest, GainAndPercentageAreRedForALossAndBlackOtherwise) {
   }
 }
 
+// A gain of 10721.90 % and a name longer than its column, on screen and on paper: each value
+// stays inside its own column, cut with an ellipsis, and the strip between two columns stays
+// blank but for the rule.
+TEST_F(DepotDrawingTest, AValueWiderThanItsColumnNeverTouchesTheNextOne) {
+  const std::vector<DepotZeile> lines = {
+      Line("Vereinigte Versicherungs- und Beteiligungsholding", 1, 108.219, 100)};
+  for (const bool printing : {false, true}) {
+    SCOPED_TRACE(printing);
+    DepotDrawing d = Drawing(lines);
+    d.printing = printing;
+    d.rows_per_page = 10;
+    const QImage img = Draw(d, QSize(X(114), 12 * l_));
+    const int top = (printing ? Y(3) : l_) + Y(1.5);
+    for (const double rule : {26.5, 102.5, 91.5}) {
+      SCOPED_TRACE(rule);
+      int inked = 0;
+      for (int y = top; y < top + l_ - 1; ++y)
+        for (int x = X(rule - 0.5) + 1; x < X(rule + 0.5); ++x)
+          inked += x != X(rule) && img.pixelColor(x, y) != Qt::white ? 1 : 0;
+      EXPECT_EQ(inked, 0);
+    }
+    // The percentage is there, up to its ellipsis.
+    EXPECT_GT(RedBlack(img, QRect(X(103), top, X(112) - X(103), l_ - 1)).second, 0);
+  }
+}
+
 TEST_F(DepotDrawingTest, OffsetsMoveTheWholeTable) {
   const std::vector<DepotZeile> lines = {Line("Adler", 50, 55.5, 100)};
   DepotDrawing d = Drawing(lines);

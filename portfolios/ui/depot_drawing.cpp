@@ -35,10 +35,26 @@ class TableCanvas {
   // aligned texts end at x.
   void Text(double k, int top, const QString& s, bool right = false, bool red = false) {
     if (s.isEmpty()) return;
-    double x = X(k);
-    if (right) x -= fm_->horizontalAdvance(s);
-    p_.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    p_.drawText(QPointF(x, rect_.top() + top - d_.v_offset + font_.metrics.ascent), s);
+    Draw(right ? X(k) - fm_->horizontalAdvance(s) : X(k), top, s, red);
+  }
+  // A value in its column from unit `from` to unit `to`: left-aligned at from or right-aligned
+  // at to. A value wider than its column (a gain of 10721.90 %, a long name) ends in an
+  // ellipsis there, so that it never runs into its neighbour.
+  void Cell(double from, double to, int top, const QString& s, bool right = false, bool red = false) {
+    // The blanks that pad a value to its width take no room of their own.
+    qsizetype begin = 0, end = s.size();
+    if (right)
+      while (begin < end && s[begin] == ' ') ++begin;
+    else
+      while (end > begin && s[end - 1] == ' ') --end;
+    QString shown = s.sliced(begin, end - begin);
+    const double room = X(to) - X(from);
+    double width = fm_->horizontalAdvance(shown);
+    if (width > room) {
+      shown = fm_->elidedText(shown, Qt::ElideRight, room);
+      width = fm_->horizontalAdvance(shown);
+    }
+    if (!shown.isEmpty()) Draw(right ? X(to) - width : X(from), top, shown, red);
   }
 
   void Title(int top, const QString& s) {
@@ -63,23 +79,24 @@ class TableCanvas {
   }
 
   void Line(int top, const DepotZeile& line) {
+    // Each column keeps half a unit clear of the rule on either side.
     const ZeileTexte t = FormatZeile(line);
-    Text(1, top, FromCp1252(t.Name));
-    Text(27, top, FromCp1252(t.Kaufdatum));
-    Text(47, top, FromCp1252(t.Kaufkurs), true);
-    Text(57, top, FromCp1252(t.Stueckzahl), true);
-    Text(58, top, FromCp1252(t.Kursdatum));
-    Text(79, top, FromCp1252(t.Kurs), true);
-    Text(91, top, FromCp1252(t.Wert), true);
-    Text(102, top, FromCp1252(t.Gewinn), true, t.Rot);
-    Text(112, top, FromCp1252(t.Prozent), true, t.Rot);
+    Cell(1, 26, top, FromCp1252(t.Name));
+    Cell(27, 37, top, FromCp1252(t.Kaufdatum));
+    Cell(38, 47, top, FromCp1252(t.Kaufkurs), true);
+    Cell(48, 57, top, FromCp1252(t.Stueckzahl), true);
+    Cell(58, 68, top, FromCp1252(t.Kursdatum));
+    Cell(69, 79, top, FromCp1252(t.Kurs), true);
+    Cell(80, 91, top, FromCp1252(t.Wert), true);
+    Cell(92, 102, top, FromCp1252(t.Gewinn), true, t.Rot);
+    Cell(103, 112, top, FromCp1252(t.Prozent), true, t.Rot);
   }
 
   void Totals(int top, const std::vector<DepotZeile>& lines) {
     const SummenTexte s = FormatTotals(DepotTotals(lines));
-    Text(91, top, FromCp1252(s.Gesamtwert), true);
-    Text(102, top, FromCp1252(s.Gewinn), true, s.Rot);
-    Text(112, top, FromCp1252(s.Prozent), true, s.Rot);
+    Cell(80, 91, top, FromCp1252(s.Gesamtwert), true);
+    Cell(92, 102, top, FromCp1252(s.Gewinn), true, s.Rot);
+    Cell(103, 112, top, FromCp1252(s.Prozent), true, s.Rot);
   }
 
   // The rules of a table of n lines; e is where the total box ends, shift moves every rule down
@@ -105,6 +122,10 @@ class TableCanvas {
   }
 
  private:
+  void Draw(double x, int top, const QString& s, bool red) {
+    p_.setPen(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    p_.drawText(QPointF(x, rect_.top() + top - d_.v_offset + font_.metrics.ascent), s);
+  }
   // From x1 up to x2 - 1 (and y1 up to y2 - 1).
   void HLine(int x1, int x2, int y) {
     if (x2 > x1) p_.drawLine(x1, y, x2 - 1, y);

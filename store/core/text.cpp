@@ -40,13 +40,6 @@ std::string FormatFixed(double value, int width, int decimals) {
   return print("%*.*f", width, decimals, value);
 }
 
-std::string FormatFixed2(double value, int width) {
-  std::string text = FormatFixed(value, width, 2);
-  if (width >= 0 && text.size() > static_cast<std::size_t>(width))
-    text.resize(static_cast<std::size_t>(width));
-  return text;
-}
-
 std::optional<double> ParseNumber(std::string_view input) {
   std::string text(input);
   if (std::size_t comma = text.find(','); comma != std::string::npos) text[comma] = '.';

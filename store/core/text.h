@@ -16,8 +16,6 @@ std::string ColumnText(std::string_view line, int start, int end);
 // Fixed notation, right-aligned in width and widened when the number needs more room; an exact
 // half rounds away from zero, a negative zero prints as 0.
 std::string FormatFixed(double value, int width, int decimals);
-// Two decimals, right-aligned in width and cut after width characters (the entry fields).
-std::string FormatFixed2(double value, int width);
 inline constexpr std::string_view kNoNumberText = "----.--";
 
 // The number input rule: the first "," becomes "."; then leading blanks, optional sign, digits,

@@ -15,14 +15,12 @@ TEST(Text, BlankStringAndColumnText) {
   EXPECT_EQ(ColumnText("abc", 5, 10), "");
 }
 
-TEST(Text, FixedTwoDecimalsRightAlignedAndCut) {
-  EXPECT_EQ(FormatFixed2(12.5, 8), "   12.50");
-  EXPECT_EQ(FormatFixed2(-3.125, 10), "     -3.13");
-  EXPECT_EQ(FormatFixed2(123456789.0, 8), "12345678");  // cut after the width
-  EXPECT_EQ(FormatFixed2(0.0, 4), "0.00");
-  EXPECT_EQ(FormatFixed2(3.125, 6), "  3.13");  // an exact half rounds away from zero
-  EXPECT_EQ(FormatFixed2(2.675, 6), "  2.67");  // 2.675 is a little less than the half in binary
-  // The widening form shares the rounding and shows what does not fit.
+TEST(Text, FixedDecimalsRightAlignedAndWidenedForWhatDoesNotFit) {
+  EXPECT_EQ(FormatFixed(12.5, 8, 2), "   12.50");
+  EXPECT_EQ(FormatFixed(-3.125, 10, 2), "     -3.13");
+  EXPECT_EQ(FormatFixed(0.0, 4, 2), "0.00");
+  EXPECT_EQ(FormatFixed(3.125, 6, 2), "  3.13");  // an exact half rounds away from zero
+  EXPECT_EQ(FormatFixed(2.675, 6, 2), "  2.67");  // 2.675 is a little less than the half in binary
   EXPECT_EQ(FormatFixed(123456789.5, 10, 2), "123456789.50");
   EXPECT_EQ(FormatFixed(-0.0, 5, 2), " 0.00");
   EXPECT_EQ(FormatFixed(-3.125, 7, 2), "  -3.13");

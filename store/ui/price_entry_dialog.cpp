@@ -1,5 +1,6 @@
 #include "store/ui/price_entry_dialog.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ namespace {
 constexpr int kHelpContext = 210;
 const QString kNoReference = "----------";
 
-QString PriceText(double kurs) { return QString::fromStdString(FormatFixed2(kurs, 8)); }
+QString PriceText(double kurs) { return QString::fromStdString(FormatFixed(kurs, 8, 2)); }
 
 QString DateText(const Datum& d) { return QString::fromStdString(FormatDatum(d)); }
 
@@ -65,6 +66,7 @@ PriceEntryDialog::PriceEntryDialog(QWidget* parent, const DataHome& home)
   setting_ = false;
   hpos_ = hbar_->value();
 
+  cell_width_ = Edit(0)->minimumWidth();
   for (int i = 0; i < kRows; ++i) {
     Edit(i)->installEventFilter(this);
     if (i >= count) Edit(i)->hide();
@@ -154,8 +156,20 @@ void PriceEntryDialog::Refresh() {
       if (DatumEqual(e.Datum, current_)) input = e.Kurs > 0 ? PriceText(e.Kurs) : QString();
     }
     SetItemText(kFirstReference + i, reference);
-    Edit(i)->setText(input);  // clears the modified flag
+    SetItemText(kFirstEdit + i, input);  // clears the modified flag
   }
+  FitPriceCells();
+}
+
+void PriceEntryDialog::FitPriceCells() {
+  // A price too large for the drawn cells widens its column, so that every digit shows at once;
+  // the column of reference prices grows by itself with its labels.
+  const QFontMetrics metrics(Edit(0)->font());
+  // An edit's own size hint is seventeen "x" wide plus its frame and margins.
+  const int frame = Edit(0)->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+  int width = cell_width_;
+  for (int i = 0; i < kRows; ++i) width = std::max(width, metrics.horizontalAdvance(Edit(i)->text()) + frame);
+  for (int i = 0; i < kRows; ++i) Edit(i)->setMinimumWidth(width);
 }
 
 bool PriceEntryDialog::TakeOver() {

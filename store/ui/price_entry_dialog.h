@@ -53,6 +53,7 @@ class PriceEntryDialog : public Dialog {
   void ShowNames();
   void ShowHeaders();
   void Refresh();
+  void FitPriceCells();
   bool TakeOver();
   void SetScroll(QScrollBar* bar, int value);
   void HScroll();
@@ -71,6 +72,7 @@ class PriceEntryDialog : public Dialog {
   std::vector<Row> rows_;
   int first_row_ = 0;
   int hpos_ = 0;
+  int cell_width_ = 0;  // as drawn
   Datum current_, previous_, range_start_, range_end_;
   std::vector<PriceEntry> pending_;
   bool alphabetical_ = false;

@@ -197,7 +197,8 @@ class SecurityDialog : public Dialog {
       }
       if (r.Ablaufdatum.Tag != kNoDateTag)
         SetItemText(kAblaufdatum, QString::fromStdString(FormatDatum(r.Ablaufdatum)));
-      if (r.Bezugskurs >= 0) SetItemText(kBezugskurs, QString::fromStdString(FormatFixed2(r.Bezugskurs, 10)));
+      if (r.Bezugskurs >= 0)
+        SetItemText(kBezugskurs, QString::fromStdString(FormatFixed(r.Bezugskurs, 10, 2)));
     }
   }
 

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <cmath>
 
 #include "framework/commands.h"
 #include "framework/testing/gui_harness.h"
 #include "framework/today.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
+#include "store/core/real6.h"
 #include "store/testing/temp_home.h"
 #include "store/ui/price_entry_dialog.h"
 
@@ -173,6 +176,42 @@ TEST_F(PriceEntryTest, AWrongPriceBeepsSelectsItAndStopsScrollingAndOk) {
             }),
             cmd::kCancel);
   EXPECT_EQ(temp_.Read("daten/kurse/kurs0"), "");
+}
+
+// An index or a crypto price passes 100,000: a cell and a reference show every digit at once,
+// and changing one digit keeps the others.
+TEST_F(PriceEntryTest, LargePricesShowEveryDigitAndKeepThemWhenOneIsChanged) {
+  AddSecurities({"Index", "Krypto", "Klein"});
+  Store(0, 123456.78, yesterday_);
+  Store(0, 98765432109.25, today_);
+  Store(1, std::ldexp(1.0, 100), today_);  // exact in the file, 34 characters as text
+  Store(2, 7.5, today_);
+  auto shows_at_once = [](QLineEdit* cell) {
+    cell->home(false);
+    const int first = cell->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    cell->end(false);
+    return cell->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - first >=
+           QFontMetrics(cell->font()).horizontalAdvance(cell->text());
+  };
+  EXPECT_EQ(Run([&](D& d) {
+              EXPECT_EQ(Reference(d, 0), "123456.78");
+              auto* reference = d.Control<QLabel>(D::kFirstReference);
+              EXPECT_GE(reference->contentsRect().width(),
+                        QFontMetrics(reference->font()).horizontalAdvance(reference->text()));
+              EXPECT_EQ(Cell(d, 0)->text(), "98765432109.25");
+              EXPECT_EQ(Cell(d, 1)->text(), "1267650600228229401496703205376.00");
+              EXPECT_EQ(Cell(d, 2)->text(), "    7.50");
+              for (int row : {0, 1}) EXPECT_TRUE(shows_at_once(Cell(d, row))) << row;
+              Cell(d, 0)->setFocus();
+              Key(d, Qt::Key_End);
+              Key(d, Qt::Key_Backspace);
+              QTest::keyClicks(Cell(d, 0), "9");
+              DialogDriver::Press(d, cmd::kOk);
+            }),
+            cmd::kOk);
+  EXPECT_EQ(ReadAllPrices(home(), 0), (std::vector<KursRecord>{{RoundToReal6(123456.78), yesterday_},
+                                                               {RoundToReal6(98765432109.29), today_}}));
+  EXPECT_EQ(ReadAllPrices(home(), 1), (std::vector<KursRecord>{{std::ldexp(1.0, 100), today_}}));
 }
 
 TEST_F(PriceEntryTest, DatumJumpsExtendsTheRangeBackwardsAndRefusesTheFuture) {

@@ -16,6 +16,7 @@
 #include "framework/testing/gui_harness.h"
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
+#include "store/core/real6.h"
 #include "store/testing/temp_home.h"
 
 namespace tresolin {
@@ -237,6 +238,22 @@ TEST_F(SecurityDialogsTest, ChangeKeepsNumberAndPositionAndRefusesAnotherSecurit
   });
   EXPECT_EQ(ChangeSecurity(nullptr, home(), 1), cmd::kCancel);
   EXPECT_EQ(Files(), before);
+}
+
+// A subscription price longer than the field's ten characters shows in full, and OK after
+// another change keeps it as stored.
+TEST_F(SecurityDialogsTest, ALongSubscriptionPriceSurvivesAChangeOfTheName) {
+  PapierRecord call = NewPapierRecord(PapierArt::Optionsschein, "Call");
+  call.Bezugskurs = RoundToReal6(12345678901.25);
+  call = CreateSecurity(home(), call);
+  DialogDriver driver;
+  driver.Expect("PAPIERAENDERN_OPTION", [](QDialog& d) {
+    EXPECT_EQ(DialogDriver::Text(d, 108), "12345678901.25");
+    Type({{102, "Call 2"}})(d);
+  });
+  EXPECT_EQ(ChangeSecurity(nullptr, home(), 0), 1000);
+  call.Name = "Call 2";
+  EXPECT_EQ(ReadSecurity(home(), 0), call);
 }
 
 TEST_F(SecurityDialogsTest, ChangingAWarrantShowsItsFieldsAndAFundItsKind) {
