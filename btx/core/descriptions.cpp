@@ -147,17 +147,16 @@ int SaveDescription(const DataHome& home, int n, std::string_view name,
   }
   for (const auto& d : carried_dates) AppendDate(dates, d);
 
-  // The description's files are written before its name: a crash in between leaves files with a
-  // number no name claims yet, which the next new description simply overwrites, instead of a
-  // name without its files.
-  WriteDataFile(home, files::BtxKursFile(n), prices);
-  WriteDataFile(home, files::BtxDatumFile(n), dates);
-  std::uint8_t record[BtxNameRecord::kSize];
-  EncodeBtxName(std::string(name), record);
-  if (is_new)
-    AppendRecord(home, files::kBtxBesNaDat, record);
-  else
-    RewriteRecord(home, files::kBtxBesNaDat, static_cast<std::uint32_t>(n + 1), record);
+  // The description's two files and its name change together: a crash in between would pair the
+  // new price identifications with the old date identifications.
+  Bytes names = ReadRecordFile(home, files::kBtxBesNaDat, BtxNameRecord::kSize);
+  const std::size_t at = static_cast<std::size_t>(n + 1) * BtxNameRecord::kSize;
+  if (is_new) names.resize(at + BtxNameRecord::kSize);
+  EncodeBtxName(std::string(name), names.data() + at);
+  const FileContent all[] = {{home.Resolve(files::BtxKursFile(n)), std::move(prices)},
+                             {home.Resolve(files::BtxDatumFile(n)), std::move(dates)},
+                             {home.Resolve(files::kBtxBesNaDat), std::move(names)}};
+  WriteDataFilesTogether(home, all);
   return n;
 }
 
