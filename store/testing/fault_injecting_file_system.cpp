@@ -1,8 +1,12 @@
 #include "store/testing/fault_injecting_file_system.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <random>
+#include <set>
+#include <string>
 
 #include "store/core/io_error.h"
 
@@ -12,22 +16,42 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool IsFile(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
 
+// 0 for no file.
+std::uint64_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct stat StatOf(FileSystem::Handle h) {
+  struct stat st {};
+  ::fstat(h, &st);
+  return st;
+}
+
 }  // namespace
+
+FaultInjectingFileSystem::~FaultInjectingFileSystem() {
+  std::error_code ec;
+  if (!stash_.empty()) fs::remove_all(stash_, ec);
+}
+
+std::optional<fs::path> FaultInjectingFileSystem::Keep(const fs::path& path) {
+  if (!IsFile(path)) return std::nullopt;
+  if (stash_.empty()) {
+    static std::atomic<int> counter{0};
+    stash_ = fs::temp_directory_path() / "tresolin-tests" /
+             ("stash-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(stash_);
+  }
+  fs::path link = stash_ / std::to_string(kept_++);
+  fs::create_hard_link(path, link);
+  return link;
+}
 
 void FaultInjectingFileSystem::Dead(const fs::path& path, const char* what) const {
   if (powered_off_ || (failed_ && mode_ != FaultMode::kOneStep))
@@ -81,9 +105,11 @@ FileSystem::Handle FaultInjectingFileSystem::CreateNew(const fs::path& path) {
   Step(path, "create");
   const Handle h = PosixFileSystem::CreateNew(path);
   if (mode_ == FaultMode::kPowerLoss) {
-    writing_[h] = path;
-    unflushed_[path] = 0;
-    folder_changes_.push_back({FolderChange::kCreate, path, {}, std::nullopt, std::nullopt});
+    const std::uint64_t inode = StatOf(h).st_ino;
+    writing_[h] = inode;
+    unflushed_[inode] = 0;
+    folders_.push_back(FolderOf(path));
+    folder_changes_.push_back({FolderChange::kCreate, path, {}, inode, {}, std::nullopt});
   }
   return h;
 }
@@ -91,7 +117,11 @@ FileSystem::Handle FaultInjectingFileSystem::CreateNew(const fs::path& path) {
 void FaultInjectingFileSystem::Write(Handle h, const fs::path& path, ByteView data) {
   Dead(path, "write");
   ++steps_;
-  if (mode_ == FaultMode::kPowerLoss) unflushed_.try_emplace(path, PosixFileSystem::Stat(path).size);
+  if (mode_ == FaultMode::kPowerLoss) {
+    const struct stat st = StatOf(h);
+    unflushed_.try_emplace(st.st_ino, static_cast<std::uint64_t>(st.st_size));
+    folders_.push_back(FolderOf(path));
+  }
   if (fail_at_ != 0 && steps_ == fail_at_) {
     // A full disk takes part of the data before it refuses the rest.
     PosixFileSystem::Write(h, path, data.first(data.size() / 2));
@@ -104,7 +134,7 @@ void FaultInjectingFileSystem::Write(Handle h, const fs::path& path, ByteView da
 void FaultInjectingFileSystem::Sync(Handle h, const fs::path& path) {
   Step(path, "flush");
   PosixFileSystem::Sync(h, path);
-  if (const auto it = writing_.find(h); it != writing_.end()) unflushed_.erase(it->second);
+  if (mode_ == FaultMode::kPowerLoss) unflushed_.erase(StatOf(h).st_ino);
 }
 
 void FaultInjectingFileSystem::Close(Handle h) {
@@ -114,32 +144,23 @@ void FaultInjectingFileSystem::Close(Handle h) {
 
 void FaultInjectingFileSystem::Rename(const fs::path& from, const fs::path& to) {
   Step(to, "rename");
-  FolderChange change{FolderChange::kRename, to, from, std::nullopt, std::nullopt};
-  if (mode_ == FaultMode::kPowerLoss && IsFile(to)) {
-    change.replaced = ReadBytes(to);
-    if (const auto it = unflushed_.find(to); it != unflushed_.end()) change.replaced_kept = it->second;
+  FolderChange change{FolderChange::kRename, to, from, InodeOf(from), {}, std::nullopt};
+  if (mode_ == FaultMode::kPowerLoss) {
+    if (std::optional<fs::path> moved = Keep(from)) change.moved = *moved;
+    change.old = Keep(to);
   }
   PosixFileSystem::Rename(from, to);
   if (mode_ != FaultMode::kPowerLoss) return;
-  unflushed_.erase(to);
-  if (const auto it = unflushed_.find(from); it != unflushed_.end()) {
-    unflushed_[to] = it->second;
-    unflushed_.erase(from);
-  }
+  folders_.push_back(FolderOf(to));
   folder_changes_.push_back(std::move(change));
 }
 
 void FaultInjectingFileSystem::Remove(const fs::path& path) {
   Step(path, "delete");
-  FolderChange change{FolderChange::kRemove, path, {}, std::nullopt, std::nullopt};
-  if (mode_ == FaultMode::kPowerLoss && IsFile(path)) {
-    change.replaced = ReadBytes(path);
-    if (const auto it = unflushed_.find(path); it != unflushed_.end()) change.replaced_kept = it->second;
-  }
+  FolderChange change{FolderChange::kRemove, path, {}, 0, {}, std::nullopt};
+  if (mode_ == FaultMode::kPowerLoss) change.old = Keep(path);
   PosixFileSystem::Remove(path);
-  if (mode_ != FaultMode::kPowerLoss) return;
-  unflushed_.erase(path);
-  folder_changes_.push_back(std::move(change));
+  if (mode_ == FaultMode::kPowerLoss) folder_changes_.push_back(std::move(change));
 }
 
 void FaultInjectingFileSystem::SyncDirectory(const fs::path& dir) {
@@ -154,40 +175,35 @@ void FaultInjectingFileSystem::CreateDirectory(const fs::path& dir) {
   const bool existed = PosixFileSystem::Stat(dir).exists;
   PosixFileSystem::CreateDirectory(dir);
   if (mode_ == FaultMode::kPowerLoss && !existed)
-    folder_changes_.push_back({FolderChange::kCreateFolder, dir, {}, std::nullopt, std::nullopt});
+    folder_changes_.push_back({FolderChange::kCreateFolder, dir, {}, 0, {}, std::nullopt});
 }
 
 void FaultInjectingFileSystem::Undo(const FolderChange& change) {
   std::error_code ec;
+  // Whether the name still leads to the file the change gave it: a later change that stays may
+  // have put another file there, or taken it away.
+  const bool here = change.inode != 0 && InodeOf(change.path) == change.inode;
   switch (change.kind) {
     case FolderChange::kCreate:
-      if (IsFile(change.path)) fs::remove(change.path, ec);
-      unflushed_.erase(change.path);
+      if (here) fs::remove(change.path, ec);
       break;
     case FolderChange::kCreateFolder:
       fs::remove_all(change.path, ec);
-      std::erase_if(unflushed_, [&](const auto& entry) {
-        const fs::path rel = entry.first.lexically_relative(change.path);
-        return !rel.empty() && *rel.begin() != "..";
-      });
       break;
     case FolderChange::kRemove:
-      if (fs::exists(change.path, ec) || !change.replaced) break;
-      WriteBytes(change.path, *change.replaced);
-      if (change.replaced_kept) unflushed_[change.path] = *change.replaced_kept;
+      if (change.old && !fs::exists(change.path, ec)) fs::create_hard_link(*change.old, change.path, ec);
       break;
     case FolderChange::kRename:
-      // When a later change that stays has taken the old name again, the rename stays too.
-      if (!IsFile(change.path) || fs::exists(change.from, ec)) break;
-      fs::rename(change.path, change.from, ec);
-      if (const auto it = unflushed_.find(change.path); it != unflushed_.end()) {
-        unflushed_[change.from] = it->second;
-        unflushed_.erase(change.path);
+      // The old name comes back, unless a later change that stays has given it to another file.
+      if (!fs::exists(change.from, ec)) {
+        if (here)
+          fs::rename(change.path, change.from, ec);
+        else if (!change.moved.empty())
+          fs::create_hard_link(change.moved, change.from, ec);
+      } else if (here) {
+        fs::remove(change.path, ec);
       }
-      if (change.replaced) {
-        WriteBytes(change.path, *change.replaced);
-        if (change.replaced_kept) unflushed_[change.path] = *change.replaced_kept;
-      }
+      if (here && change.old) fs::create_hard_link(*change.old, change.path, ec);
       break;
   }
 }
@@ -202,14 +218,21 @@ bool FaultInjectingFileSystem::LosePower(std::uint64_t choice) {
     if (lost) Undo(*it);
   }
   folder_changes_.clear();
-  for (const auto& [path, flushed] : unflushed_) {
+  // Then the bytes of every file still in the home that were never flushed.
+  std::set<fs::path> folders(folders_.begin(), folders_.end());
+  std::set<std::uint64_t> cut;
+  for (const fs::path& folder : folders) {
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size <= flushed) continue;
-    any = true;
-    std::uint64_t keep = flushed;
-    if (choice >= 2) keep += pick() % (size - flushed + 1);
-    fs::resize_file(path, keep, ec);
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const auto it = unflushed_.find(InodeOf(entry.path()));
+      if (it == unflushed_.end() || !cut.insert(it->first).second) continue;
+      const std::uintmax_t size = fs::file_size(entry.path(), ec);
+      if (ec || size <= it->second) continue;
+      any = true;
+      std::uint64_t keep = it->second;
+      if (choice >= 2) keep += pick() % (size - it->second + 1);
+      fs::resize_file(entry.path(), keep, ec);
+    }
   }
   unflushed_.clear();
   writing_.clear();

@@ -27,6 +27,11 @@ enum class FaultMode {
 
 class FaultInjectingFileSystem : public PosixFileSystem {
  public:
+  FaultInjectingFileSystem() = default;
+  ~FaultInjectingFileSystem() override;
+  FaultInjectingFileSystem(const FaultInjectingFileSystem&) = delete;
+  FaultInjectingFileSystem& operator=(const FaultInjectingFileSystem&) = delete;
+
   // 0 = never fail; n = fail the n-th writing step from now on counted.
   void FailAtStep(std::uint64_t n, FaultMode mode = FaultMode::kOneStep) {
     fail_at_ = n;
@@ -68,15 +73,20 @@ class FaultInjectingFileSystem : public PosixFileSystem {
   // Throws when the program is already dead (crash and power loss after the failure).
   void Dead(const std::filesystem::path& path, const char* what) const;
 
-  // A change to a folder's entries that its folder has not been flushed after.
+  // A change to a folder's entries that its folder has not been flushed after. Files are told
+  // apart by their inode, and a file that a change unlinks is kept as a hard link in a folder of
+  // this layer's own, so that undoing the change puts the very same file back.
   struct FolderChange {
     enum Kind { kCreate, kCreateFolder, kRemove, kRename } kind;
-    std::filesystem::path path;                 // created, removed, or renamed to
-    std::filesystem::path from;                 // renamed from
-    std::optional<Bytes> replaced;              // the file a rename replaced or a removal took
-    std::optional<std::uint64_t> replaced_kept; // its flushed size, when it was not all flushed
+    std::filesystem::path path;                // created, removed, or renamed to
+    std::filesystem::path from;                // renamed from
+    std::uint64_t inode = 0;                   // the file created or renamed
+    std::filesystem::path moved;               // a link to the renamed file
+    std::optional<std::filesystem::path> old;  // a link to the file a rename replaced or a removal took
   };
   void Undo(const FolderChange& change);
+  // A new hard link to the file at path in the stash folder; none when there is no file.
+  std::optional<std::filesystem::path> Keep(const std::filesystem::path& path);
   // The folder a change belongs to; its flush makes the change durable.
   static std::filesystem::path FolderOf(const std::filesystem::path& path);
 
@@ -85,10 +95,13 @@ class FaultInjectingFileSystem : public PosixFileSystem {
   std::uint64_t steps_ = 0;
   bool failed_ = false;
   bool powered_off_ = false;
-  // Files with bytes not yet flushed: path -> the size that was flushed.
-  std::map<std::filesystem::path, std::uint64_t> unflushed_;
-  std::map<Handle, std::filesystem::path> writing_;
+  // Files with bytes not yet flushed: inode -> the size that was flushed.
+  std::map<std::uint64_t, std::uint64_t> unflushed_;
+  std::map<Handle, std::uint64_t> writing_;  // open handle -> inode
   std::vector<FolderChange> folder_changes_;
+  std::vector<std::filesystem::path> folders_;  // every folder a file was written in
+  std::filesystem::path stash_;
+  std::uint64_t kept_ = 0;
 };
 
 }  // namespace tresolin::testing
