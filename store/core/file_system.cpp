@@ -261,7 +261,8 @@ std::vector<fs::path> DecodeJournal(const fs::path& journal, const Bytes& bytes)
     // Only files below the journal's folder: the journal must not move anything elsewhere.
     const bool below = !name.empty() && name.is_relative() &&
                        std::find(name.begin(), name.end(), fs::path("..")) == name.end();
-    if (end == bytes.end() || !below) throw IoError(kReadError, journal.string(), "read", "damaged change journal");
+    if (end == bytes.end() || !below)
+      throw IoError(kReadError, journal.string(), "read", "damaged change journal");
     paths.push_back(journal.parent_path() / name);
     start = static_cast<std::size_t>(end - bytes.begin()) + 1;
   }

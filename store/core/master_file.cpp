@@ -230,9 +230,10 @@ PapierRecord CreateSecurity(const DataHome& home, PapierRecord record) {
   const Bytes encoded = Encode(record);
   dat.insert(dat.end(), encoded.begin(), encoded.end());
   // The price file, the record and the name appear together.
-  const FileContent all[] = {{home.Resolve(PriceFileName(record.Nummer)), {}},
-                             {home.Resolve(files::kPapiereDat), std::move(dat)},
-                             {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
+  const FileContent all[] = {
+      {home.Resolve(PriceFileName(record.Nummer)), {}},
+      {home.Resolve(files::kPapiereDat), std::move(dat)},
+      {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
   WriteDataFilesTogether(home, all);
   return record;
 }
@@ -245,8 +246,9 @@ void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord reco
   EncodePapierRecord(record, dat.data() + std::size_t{index} * PapierRecord::kSize);
   // The record and its name change together: a name left old in papiere.num would show in the
   // portfolios and refuse purchases of the renamed security.
-  const FileContent both[] = {{home.Resolve(files::kPapiereDat), std::move(dat)},
-                              {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
+  const FileContent both[] = {
+      {home.Resolve(files::kPapiereDat), std::move(dat)},
+      {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
   WriteDataFilesTogether(home, both);
 }
 

@@ -5,7 +5,9 @@
 namespace tresolin::testing {
 
 std::string StepRun::Describe() const {
-  const char* what = mode == FaultMode::kCrash ? "crash" : mode == FaultMode::kPowerLoss ? "power loss" : "failure";
+  const char* what = mode == FaultMode::kCrash       ? "crash"
+                     : mode == FaultMode::kPowerLoss ? "power loss"
+                                                     : "failure";
   std::string text = std::string(what) + " at step " + std::to_string(step);
   if (mode == FaultMode::kPowerLoss) text += ", choice " + std::to_string(choice);
   return text + (completed ? " (completed)" : "");

@@ -28,7 +28,8 @@ struct StepRun {
 // fixture: fills a fresh home (real file layer). operation: the change, given a home whose file
 // layer fails at the step. after: looks at the home (real file layer) after each run.
 // With a stride only every stride-th step is made to fail (1, 1 + stride, ...), for operations
-// of thousands of steps. Returns the step of the first complete run, or 0 when none completed within max_steps.
+// of thousands of steps. Returns the step of the first complete run, or 0 when none completed within
+// max_steps.
 inline constexpr std::uint64_t kPowerLossChoices = 4;
 std::uint64_t ForEachFailingStep(FaultMode mode, const std::function<void(TempHome&)>& fixture,
                                  const std::function<void(const DataHome&)>& operation,

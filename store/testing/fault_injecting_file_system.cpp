@@ -67,7 +67,9 @@ void FaultInjectingFileSystem::Step(const fs::path& path, const char* what) {
   }
 }
 
-fs::path FaultInjectingFileSystem::FolderOf(const fs::path& path) { return path.parent_path().lexically_normal(); }
+fs::path FaultInjectingFileSystem::FolderOf(const fs::path& path) {
+  return path.parent_path().lexically_normal();
+}
 
 FileStat FaultInjectingFileSystem::Stat(const fs::path& path) {
   Dead(path, "stat");
@@ -211,7 +213,8 @@ void FaultInjectingFileSystem::Undo(const FolderChange& change) {
 bool FaultInjectingFileSystem::LosePower(std::uint64_t choice) {
   powered_off_ = true;
   bool any = !folder_changes_.empty();
-  std::mt19937_64 pick(choice);
+  // The mix differs from step to step, and is the same in every run.
+  std::mt19937_64 pick(fail_at_ * 1000003 + choice);
   // Latest first, so that each change is undone on the files as they were right after it.
   for (auto it = folder_changes_.rbegin(); it != folder_changes_.rend(); ++it) {
     const bool lost = choice == 0 || (choice >= 2 && pick() % 2 == 0);

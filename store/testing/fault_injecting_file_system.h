@@ -46,7 +46,7 @@ class FaultInjectingFileSystem : public PosixFileSystem {
   // to what was flushed, or keep only a first part of what was written after it; a creation,
   // removal or rename (of a file or a folder) since the last flush of its folder is lost. Which
   // of them are lost is chosen by `choice`: 0 loses everything unflushed, 1 keeps every folder
-  // change but no unflushed byte, 2 and up are a repeatable mix picked by the number. From then
+  // change but no unflushed byte, 2 and up are a repeatable mix picked by the number and the step. From then
   // on the layer is dead, as after a crash. Returns whether there was anything to choose from,
   // so that a loop can skip the choices that could not differ.
   bool LosePower(std::uint64_t choice);

@@ -109,9 +109,10 @@ TEST(Durability, CreatingAndDeletingSecurities) {
       fixture, [](const DataHome& h) { CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "C")); }, files);
   // A deletion is two changes, each of one file; the whole deletion, with the recovery that
   // finishes it, is in the crash test of every change (tools/tests/crash_recovery_test.cpp).
-  ExpectAllOrNothing(fixture, [](const DataHome& h) { DeleteRecord(h, files::kPapiereDat, 0, PapierRecord::kSize); },
-                     files);
-  ExpectAllOrNothing(fixture, [](const DataHome& h) { FreeNummer(h, 0); }, files);
+  ExpectAllOrNothing(
+      fixture, [](const DataHome& h) { DeleteRecord(h, files::kPapiereDat, 0, PapierRecord::kSize); }, files);
+  ExpectAllOrNothing(
+      fixture, [](const DataHome& h) { FreeNummer(h, 0); }, files);
 }
 
 TEST(Durability, ChangingASecurity) {
@@ -121,7 +122,8 @@ TEST(Durability, ChangingASecurity) {
     CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "B"));
   };
   ExpectAllOrNothing(
-      fixture, [](const DataHome& h) { ChangeSecurity(h, 1, NewPapierRecord(PapierArt::Investmentfonds, "B neu")); },
+      fixture,
+      [](const DataHome& h) { ChangeSecurity(h, 1, NewPapierRecord(PapierArt::Investmentfonds, "B neu")); },
       {"daten/kurse/papiere.dat", "daten/kurse/papiere.num"});
 }
 

@@ -165,14 +165,27 @@ const std::vector<Change>& Changes() {
       // The capture editor's scratch file, written when the editor opens and when a record leaves it.
       {"capture editor opens", [](const DataHome& h) { DescriptionEditor(h, 0, h.root() / kSample); }},
       {"capture editor drops a record",
-       [](const DataHome& h) { DescriptionEditor(h, 0, h.root() / kSample).DropScratchRecord(0); }, Home::kEditing},
+       [](const DataHome& h) { DescriptionEditor(h, 0, h.root() / kSample).DropScratchRecord(0); },
+       Home::kEditing},
       {"new portfolio", [](const DataHome& h) { AddDepot(h, "Depot C"); }},
       {"rename portfolio", [](const DataHome& h) { SetDepotName(h, 0, "Depot X"); }},
       {"delete portfolio", [](const DataHome& h) { DeleteDepot(h, 0); }},
-      {"buy", [](const DataHome& h) { StorePurchase(h, 1, -1, PostenRecord{2, 30.0, 1.5, D(3, 1, 1994)}); }},
-      {"edit holding", [](const DataHome& h) { StorePurchase(h, 0, 1, PostenRecord{2, 31.0, 3.0, D(5, 1, 1994)}); }},
-      {"partial sale", [](const DataHome& h) { StoreSale(h, 0, 0, ReadPosten(h, 0, 0), Sale{2.0, 25.0}); }},
-      {"sale of everything", [](const DataHome& h) { StoreSale(h, 0, 1, ReadPosten(h, 0, 1), Sale{2.0, 25.0}); }},
+      {"buy",
+       [](const DataHome& h) {
+         StorePurchase(h, 1, -1, PostenRecord{2, 30.0, 1.5, D(3, 1, 1994)});
+       }},
+      {"edit holding",
+       [](const DataHome& h) {
+         StorePurchase(h, 0, 1, PostenRecord{2, 31.0, 3.0, D(5, 1, 1994)});
+       }},
+      {"partial sale",
+       [](const DataHome& h) {
+         StoreSale(h, 0, 0, ReadPosten(h, 0, 0), Sale{2.0, 25.0});
+       }},
+      {"sale of everything",
+       [](const DataHome& h) {
+         StoreSale(h, 0, 1, ReadPosten(h, 0, 1), Sale{2.0, 25.0});
+       }},
       {"remove holding", [](const DataHome& h) { DeletePosten(h, 0, 0); }},
       {"save chart",
        [](const DataHome& h) {
@@ -193,7 +206,8 @@ const std::vector<Change>& Changes() {
       {"batch of prices",
        [](const DataHome& h) {
          std::vector<PriceEntry> e;
-         for (int n = 0; n < kBatchSize; ++n) e.push_back({static_cast<std::int16_t>(n), n + 2.0, D(4, 1, 1994)});
+         for (int n = 0; n < kBatchSize; ++n)
+           e.push_back({static_cast<std::int16_t>(n), n + 2.0, D(4, 1, 1994)});
          StorePrices(h, e);
        },
        Home::kBatchOf300, 23},
@@ -286,8 +300,8 @@ TEST_P(CrashRecovery, TheChangeIsAllOldOrAllNewAfterTheNextStart) {
   {
     auto fixture = [&](TempHome& t) { Fill(t, change.home); };
     const bool empty = change.home == Home::kEmpty;
-    const std::vector<std::string> more =
-        empty ? std::vector<std::string>{"add-security", "0", "Omega"} : std::vector<std::string>{"store-prices"};
+    const std::vector<std::string> more = empty ? std::vector<std::string>{"add-security", "0", "Omega"}
+                                                : std::vector<std::string>{"store-prices"};
     const std::string input = empty ? "" : "1;22;05.01.1994\n";
     Files before, after;
     {
@@ -306,8 +320,7 @@ TEST_P(CrashRecovery, TheChangeIsAllOldOrAllNewAfterTheNextStart) {
           // A second crash at each step of the recovery, then the start after it.
           if (mode == FaultMode::kCrash && !run.completed) {
             testing::ForEachFailingStep(
-                FaultMode::kCrash, [&](TempHome& again) { CopyHome(t, again); },
-                NextStart,
+                FaultMode::kCrash, [&](TempHome& again) { CopyHome(t, again); }, NextStart,
                 [&](TempHome& again, const StepRun& second) {
                   SCOPED_TRACE("in the recovery: " + second.Describe());
                   if (!second.completed) RecoverAndJudge(again, before, after, false);
@@ -322,16 +335,16 @@ TEST_P(CrashRecovery, TheChangeIsAllOldOrAllNewAfterTheNextStart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, CrashRecovery,
-    ::testing::Combine(::testing::Values(FaultMode::kCrash, FaultMode::kPowerLoss),
-                       ::testing::Range(std::size_t{0}, Changes().size())),
-    [](const ::testing::TestParamInfo<std::tuple<FaultMode, std::size_t>>& param) {
-      std::string name = std::get<0>(param.param) == FaultMode::kCrash ? "Crash_" : "PowerLoss_";
-      for (const char* c = Changes().at(std::get<1>(param.param)).name; *c != '\0'; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Changes, CrashRecovery,
+                         ::testing::Combine(::testing::Values(FaultMode::kCrash, FaultMode::kPowerLoss),
+                                            ::testing::Range(std::size_t{0}, Changes().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<FaultMode, std::size_t>>& param) {
+                           std::string name =
+                               std::get<0>(param.param) == FaultMode::kCrash ? "Crash_" : "PowerLoss_";
+                           for (const char* c = Changes().at(std::get<1>(param.param)).name; *c != '\0'; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace tresolin::tool
