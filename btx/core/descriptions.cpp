@@ -336,9 +336,13 @@ std::vector<std::string> CheckDescriptionFiles(const DataHome& home) {
     }
   }
   // Files of a number beyond the last name are left-overs of an interrupted save or deletion.
+  // One listing of the folder serves every number: asking for each missing name on its own would
+  // list the folder two thousand times.
+  const FolderIndex daten(home.fs(), home.Resolve(files::kDaten));
   for (int n = static_cast<int>(names.size()); n < kMaxDescriptions; ++n) {
     for (const std::string& f : {files::BtxKursFile(n), files::BtxDatumFile(n)})
-      if (DataFileExists(home, f)) add(f, "belongs to no description");
+      if (daten.Find(std::string_view(f).substr(files::kDaten.size() + 1)))
+        add(f, "belongs to no description");
   }
   return out;
 }

@@ -135,7 +135,8 @@ void FaultInjectingFileSystem::Write(Handle h, const fs::path& path, ByteView da
 
 void FaultInjectingFileSystem::Sync(Handle h, const fs::path& path) {
   Step(path, "flush");
-  PosixFileSystem::Sync(h, path);
+  // No flush reaches the disk: what a flush keeps is this layer's model (LosePower), and a test
+  // home needs nothing to survive a real power loss. Thousands of runs then cost no disk waits.
   if (mode_ == FaultMode::kPowerLoss) unflushed_.erase(StatOf(h).st_ino);
 }
 
@@ -167,7 +168,6 @@ void FaultInjectingFileSystem::Remove(const fs::path& path) {
 
 void FaultInjectingFileSystem::SyncDirectory(const fs::path& dir) {
   Step(dir, "flush folder");
-  PosixFileSystem::SyncDirectory(dir);
   const fs::path folder = dir.lexically_normal();
   std::erase_if(folder_changes_, [&](const FolderChange& c) { return FolderOf(c.path) == folder; });
 }

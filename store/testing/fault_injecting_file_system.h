@@ -1,4 +1,4 @@
-// A file layer for tests: passes every call to the real file system and fails the n-th writing
+// A file layer for tests: passes every call but the flushes to the real file system and fails the n-th writing
 // step (create, write, flush, rename, remove, folder flush, folder creation) as a full disk, a
 // crash or a power loss would. A failing write writes half of its bytes first.
 #pragma once

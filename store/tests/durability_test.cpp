@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
@@ -125,6 +126,40 @@ TEST(Durability, ChangingASecurity) {
       fixture,
       [](const DataHome& h) { ChangeSecurity(h, 1, NewPapierRecord(PapierArt::Investmentfonds, "B neu")); },
       {"daten/kurse/papiere.dat", "daten/kurse/papiere.num"});
+}
+
+// A rename or a removal reported done is still done after a power loss, and never half done before.
+TEST(Durability, RenamesAndRemovalsSurviveAPowerLoss) {
+  auto fixture = [](testing::TempHome& t) {
+    t.Write("daten/a", "eins");
+    t.Write("daten/b", "zwei");
+  };
+  const std::vector<std::string> files = {"daten/a", "daten/b", "daten/c"};
+  const std::pair<const char*, std::function<void(const DataHome&)>> operations[] = {
+      {"rename",
+       [](const DataHome& h) { RenameDurably(h.fs(), h.Resolve("daten/a"), h.Resolve("daten/c")); }},
+      {"removal", [](const DataHome& h) { RemoveDurably(h.fs(), h.Resolve("daten/b")); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    Snapshot before, after;
+    {
+      testing::TempHome t;
+      fixture(t);
+      before = Take(t, files);
+      operation(t.home());
+      after = Take(t, files);
+    }
+    testing::ForEachFailingStep(testing::FaultMode::kPowerLoss, fixture, operation,
+                                [&](testing::TempHome& t, const testing::StepRun& run) {
+                                  SCOPED_TRACE(run.Describe());
+                                  const Snapshot now = Take(t, files);
+                                  if (run.completed)
+                                    EXPECT_EQ(now, after);
+                                  else
+                                    EXPECT_TRUE(now == before || now == after);
+                                });
+  }
 }
 
 TEST(Durability, ProfileWrite) {

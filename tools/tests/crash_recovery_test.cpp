@@ -3,8 +3,8 @@
 // loss the disk also forgets what was not flushed. The next start recovers, and each change is then
 // judged as a whole: all of its files are as before or all are as after (after, when it had
 // completed), the names of papiere.dat and papiere.num agree, every description and portfolio
-// loads, one more change works and the home passes `check`. A second crash during the recovery
-// itself, then the recovery again, must end the same way.
+// loads, one more change works and the home passes `check`. A second crash or power loss during
+// the recovery itself, then the recovery again, must end the same way.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -116,6 +116,9 @@ struct Change {
   Home home = Home::kBuilt;
   // A step of every this many; the others are left out (the batch has more than a thousand).
   std::uint64_t stride = 1;
+  // A power loss during the recovery too. Left out where the recovery is long and plain: the
+  // start after an interrupted init makes every file again, and a batch renames hundreds of files.
+  bool power_loss_in_recovery = true;
 };
 
 GrafikRecord Renamed(const DataHome& h, std::uint32_t index, const char* name) {
@@ -202,7 +205,7 @@ const std::vector<Change>& Changes() {
          CreateDataFolders(h);
          EnsureCentralFiles(h);
        },
-       Home::kEmpty},
+       Home::kEmpty, 1, false},
       {"batch of prices",
        [](const DataHome& h) {
          std::vector<PriceEntry> e;
@@ -210,7 +213,7 @@ const std::vector<Change>& Changes() {
            e.push_back({static_cast<std::int16_t>(n), n + 2.0, D(4, 1, 1994)});
          StorePrices(h, e);
        },
-       Home::kBatchOf300, 23},
+       Home::kBatchOf300, 23, false},
   };
   return changes;
 }
@@ -317,13 +320,15 @@ TEST_P(CrashRecovery, TheChangeIsAllOldOrAllNewAfterTheNextStart) {
         [&](TempHome& t, const StepRun& run) {
           SCOPED_TRACE(run.Describe());
           if (!run.completed) ++crashes;
-          // A second crash at each step of the recovery, then the start after it.
-          if (mode == FaultMode::kCrash && !run.completed) {
+          // A second crash (or power loss) at each step of the recovery, then the start after it.
+          if (!run.completed && (mode == FaultMode::kCrash || change.power_loss_in_recovery)) {
             testing::ForEachFailingStep(
-                FaultMode::kCrash, [&](TempHome& again) { CopyHome(t, again); }, NextStart,
+                mode, [&](TempHome& again) { CopyHome(t, again); }, NextStart,
                 [&](TempHome& again, const StepRun& second) {
                   SCOPED_TRACE("in the recovery: " + second.Describe());
-                  if (!second.completed) RecoverAndJudge(again, before, after, false);
+                  // A recovery that completes without a power loss is judged below.
+                  if (!second.completed || mode == FaultMode::kPowerLoss)
+                    RecoverAndJudge(again, before, after, false);
                 },
                 2000, change.stride);
           }
