@@ -1,6 +1,7 @@
-// A file layer for tests: passes every call but the flushes to the real file system and fails the n-th writing
-// step (create, write, flush, rename, remove, folder flush, folder creation) as a full disk, a
-// crash or a power loss would. A failing write writes half of its bytes first.
+// A file layer for tests: passes every call but the flushes to the real file system and fails the
+// n-th writing step (create, write, flush, rename, remove, folder flush, folder creation) as a full
+// disk, a crash or a power loss would. A failing write writes half of its bytes first. Flushes are
+// counted and remembered for the power loss, but never reach the disk.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +47,9 @@ class FaultInjectingFileSystem : public PosixFileSystem {
   // to what was flushed, or keep only a first part of what was written after it; a creation,
   // removal or rename (of a file or a folder) since the last flush of its folder is lost. Which
   // of them are lost is chosen by `choice`: 0 loses everything unflushed, 1 keeps every folder
-  // change but no unflushed byte, 2 and up are a repeatable mix picked by the number and the step. From then
-  // on the layer is dead, as after a crash. Returns whether there was anything to choose from,
-  // so that a loop can skip the choices that could not differ.
+  // change but no unflushed byte, 2 and up are a repeatable mix picked by the number and the
+  // failing step. From then on the layer is dead, as after a crash. Returns whether there was
+  // anything to choose from, so that a loop can skip the choices that could not differ.
   bool LosePower(std::uint64_t choice);
 
   FileStat Stat(const std::filesystem::path& path) override;
