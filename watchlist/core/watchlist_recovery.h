@@ -13,7 +13,8 @@ namespace tresolin {
 bool RecoverWatchlistFiles(const DataHome& home);
 
 // Everything a start runs before it touches the data: an interrupted change of several files
-// (the change journal) is finished, then an interrupted portfolio deletion, then the above. The program and tresolin-tool both call this one function.
+// (the change journal) is finished, then an interrupted portfolio deletion, then the above. The
+// program and tresolin-tool both call this one function.
 bool RecoverInterruptedChanges(const DataHome& home);
 
 }  // namespace tresolin
