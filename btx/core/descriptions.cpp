@@ -147,17 +147,16 @@ int SaveDescription(const DataHome& home, int n, std::string_view name,
   }
   for (const auto& d : carried_dates) AppendDate(dates, d);
 
-  // The description's files are written before its name: a crash in between leaves files with a
-  // number no name claims yet, which the next new description simply overwrites, instead of a
-  // name without its files.
-  WriteDataFile(home, files::BtxKursFile(n), prices);
-  WriteDataFile(home, files::BtxDatumFile(n), dates);
-  std::uint8_t record[BtxNameRecord::kSize];
-  EncodeBtxName(std::string(name), record);
-  if (is_new)
-    AppendRecord(home, files::kBtxBesNaDat, record);
-  else
-    RewriteRecord(home, files::kBtxBesNaDat, static_cast<std::uint32_t>(n + 1), record);
+  // The description's two files and its name change together: a crash in between would pair the
+  // new price identifications with the old date identifications.
+  Bytes names = ReadRecordFile(home, files::kBtxBesNaDat, BtxNameRecord::kSize);
+  const std::size_t at = static_cast<std::size_t>(n + 1) * BtxNameRecord::kSize;
+  if (is_new) names.resize(at + BtxNameRecord::kSize);
+  EncodeBtxName(std::string(name), names.data() + at);
+  const FileContent all[] = {{home.Resolve(files::BtxKursFile(n)), std::move(prices)},
+                             {home.Resolve(files::BtxDatumFile(n)), std::move(dates)},
+                             {home.Resolve(files::kBtxBesNaDat), std::move(names)}};
+  WriteDataFilesTogether(home, all);
   return n;
 }
 
@@ -337,9 +336,13 @@ std::vector<std::string> CheckDescriptionFiles(const DataHome& home) {
     }
   }
   // Files of a number beyond the last name are left-overs of an interrupted save or deletion.
+  // One listing of the folder serves every number: asking for each missing name on its own would
+  // list the folder two thousand times.
+  const FolderIndex daten(home.fs(), home.Resolve(files::kDaten));
   for (int n = static_cast<int>(names.size()); n < kMaxDescriptions; ++n) {
     for (const std::string& f : {files::BtxKursFile(n), files::BtxDatumFile(n)})
-      if (DataFileExists(home, f)) add(f, "belongs to no description");
+      if (daten.Find(std::string_view(f).substr(files::kDaten.size() + 1)))
+        add(f, "belongs to no description");
   }
   return out;
 }

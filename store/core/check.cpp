@@ -179,6 +179,8 @@ void CheckPriceFile(const DataHome& home, const PapierRecord& security, Findings
 std::vector<std::string> CheckStoreFiles(const DataHome& home) {
   std::vector<std::string> out;
   Findings findings(out);
+  if (DataFileExists(home, files::kChangeJournal))
+    findings.Add(files::kChangeJournal, "an interrupted change of several files is not finished");
   std::vector<Security> securities = CheckPapiereDat(home, findings);
   CheckPapiereNum(home, securities, findings);
   std::map<std::int32_t, bool> seen;

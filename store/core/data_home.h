@@ -111,6 +111,8 @@ inline constexpr std::string_view kBtxBesNaDat = "daten/BTXBESNA.DAT";
 inline constexpr std::string_view kFehlkursTmp = "daten/fehlkurs.tmp";
 inline constexpr std::string_view kNeuordDat = "daten/kurse/neuord.dat";
 inline constexpr std::string_view kNeupapiDat = "daten/kurse/neupapi.dat";
+// The list of the files of a change of several files while it is being made.
+inline constexpr std::string_view kChangeJournal = "daten/aenderung.jnl";
 
 std::string PriceFile(int nummer);     // daten/kurse/kurs<n>
 std::string DepotFile(int nummer);     // daten/depots/DEPOT.<n>

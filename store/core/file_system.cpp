@@ -184,7 +184,21 @@ fs::path TemporaryNameFor(const fs::path& path) {
   return path.parent_path() / name;
 }
 
-void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
+namespace {
+
+void RemoveQuietly(FileSystem& fs, const std::vector<fs::path>& paths) {
+  for (const fs::path& p : paths) {
+    try {
+      fs.Remove(p);
+    } catch (...) {
+      // Already renamed, or the disk is gone: nothing more to do.
+    }
+  }
+}
+
+// Writes and flushes the temporary file of each file; returns their names. On a failure the
+// temporary files written so far are removed.
+std::vector<fs::path> WriteTemporaryFiles(FileSystem& fs, std::span<const FileContent> files) {
   // All temporary files of a batch are written before the first one is flushed: the first flush
   // then commits the file system's journal for all of them, and the others find little left to
   // do. Handles are kept open per group so that a large batch stays below the descriptor limit.
@@ -194,16 +208,6 @@ void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
   auto close_open = [&] {
     for (FileSystem::Handle h : open) fs.Close(h);
     open.clear();
-  };
-  auto cleanup = [&] {
-    close_open();
-    for (const fs::path& t : temps) {
-      try {
-        fs.Remove(t);
-      } catch (...) {
-        // Already renamed, or the disk is gone: nothing more to do.
-      }
-    }
   };
   try {
     for (std::size_t first = 0; first < files.size(); first += kGroup) {
@@ -218,17 +222,98 @@ void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
       for (std::size_t i = first; i < end; ++i) fs.Sync(open[i - first], temps[i]);
       close_open();
     }
-    std::set<fs::path> dirs;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      fs.Rename(temps[i], files[i].path);
-      dirs.insert(files[i].path.parent_path());
-    }
-    temps.clear();
-    for (const fs::path& d : dirs) fs.SyncDirectory(d);
   } catch (...) {
-    cleanup();
+    close_open();
+    RemoveQuietly(fs, temps);
     throw;
   }
+  return temps;
+}
+
+std::set<fs::path> FoldersOf(std::span<const FileContent> files) {
+  std::set<fs::path> dirs;
+  for (const FileContent& f : files) dirs.insert(f.path.parent_path());
+  return dirs;
+}
+
+void RenameIntoPlace(FileSystem& fs, const std::vector<fs::path>& temps, std::span<const FileContent> files) {
+  for (std::size_t i = 0; i < files.size(); ++i) fs.Rename(temps[i], files[i].path);
+  for (const fs::path& d : FoldersOf(files)) fs.SyncDirectory(d);
+}
+
+// The journal names each file relative to the journal's folder, one a line.
+Bytes EncodeJournal(const fs::path& journal, std::span<const FileContent> files) {
+  Bytes out;
+  for (const FileContent& f : files) {
+    const std::string name = f.path.lexically_relative(journal.parent_path()).generic_string();
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back('\n');
+  }
+  return out;
+}
+
+std::vector<fs::path> DecodeJournal(const fs::path& journal, const Bytes& bytes) {
+  std::vector<fs::path> paths;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const auto end = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n');
+    const fs::path name(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(start), end));
+    // Only files below the journal's folder: the journal must not move anything elsewhere.
+    const bool below = !name.empty() && name.is_relative() &&
+                       std::find(name.begin(), name.end(), fs::path("..")) == name.end();
+    if (end == bytes.end() || !below)
+      throw IoError(kReadError, journal.string(), "read", "damaged change journal");
+    paths.push_back(journal.parent_path() / name);
+    start = static_cast<std::size_t>(end - bytes.begin()) + 1;
+  }
+  return paths;
+}
+
+}  // namespace
+
+void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files) {
+  const std::vector<fs::path> temps = WriteTemporaryFiles(fs, files);
+  try {
+    RenameIntoPlace(fs, temps, files);
+  } catch (...) {
+    RemoveQuietly(fs, temps);
+    throw;
+  }
+}
+
+void ReplaceFilesTogether(FileSystem& fs, const fs::path& journal, std::span<const FileContent> files) {
+  if (files.size() < 2) return ReplaceFiles(fs, files);
+  const std::vector<fs::path> temps = WriteTemporaryFiles(fs, files);
+  try {
+    // The temporary files must be found after a power loss once the journal says they exist.
+    for (const fs::path& d : FoldersOf(files)) fs.SyncDirectory(d);
+    ReplaceFile(fs, journal, EncodeJournal(journal, files));
+  } catch (...) {
+    try {
+      if (fs.Stat(journal).exists) RemoveDurably(fs, journal);
+      RemoveQuietly(fs, temps);
+    } catch (...) {
+      // With the journal still there the next start finishes the change instead.
+    }
+    throw;
+  }
+  // From here on a failure leaves the temporary files for FinishReplacement.
+  RenameIntoPlace(fs, temps, files);
+  RemoveDurably(fs, journal);
+}
+
+bool FinishReplacement(FileSystem& fs, const fs::path& journal) {
+  if (!fs.Stat(journal).exists) return false;
+  std::set<fs::path> dirs;
+  for (const fs::path& path : DecodeJournal(journal, ReadWholeFile(fs, journal))) {
+    // A file without its temporary file was renamed before the interruption.
+    const fs::path temp = TemporaryNameFor(path);
+    if (fs.Stat(temp).exists) fs.Rename(temp, path);
+    dirs.insert(path.parent_path());
+  }
+  for (const fs::path& d : dirs) fs.SyncDirectory(d);
+  RemoveDurably(fs, journal);
+  return true;
 }
 
 void ReplaceFile(FileSystem& fs, const fs::path& path, ByteView bytes) {

@@ -114,6 +114,16 @@ struct FileContent {
 void ReplaceFiles(FileSystem& fs, std::span<const FileContent> files);
 void ReplaceFile(FileSystem& fs, const std::filesystem::path& path, ByteView bytes);
 
+// Replaces several files as one change: after a failure at any step, a crash or a power loss, and
+// then FinishReplacement over the same journal, either all of them are old or all are new. Once
+// every temporary file is written and flushed, the journal (the list of the files) is written
+// durably: from then on the change is made, and whatever a crash stopped is finished forward.
+void ReplaceFilesTogether(FileSystem& fs, const std::filesystem::path& journal,
+                          std::span<const FileContent> files);
+// Renames into place what an interrupted ReplaceFilesTogether left and removes its journal; true
+// when there was a journal.
+bool FinishReplacement(FileSystem& fs, const std::filesystem::path& journal);
+
 // Renames and removes, each followed by a flush of the folder.
 void RenameDurably(FileSystem& fs, const std::filesystem::path& from, const std::filesystem::path& to);
 void RemoveDurably(FileSystem& fs, const std::filesystem::path& path);

@@ -172,13 +172,20 @@ void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierReco
   RewriteRecord(home, files::kPapiereDat, index, Encode(record));
 }
 
-void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name) {
+namespace {
+// papiere.num with the name entered for the number.
+Bytes NumFileWithName(const DataHome& home, std::int32_t nummer, const std::string& name) {
   Bytes b = ReadRecordFile(home, files::kPapiereNum, kNumRecordSize);
   std::size_t off = static_cast<std::size_t>(nummer) * kNumRecordSize;
   // A number beyond the end would leave a hole; fill it with free numbers.
   if (off + kNumRecordSize > b.size()) b.resize(off + kNumRecordSize, 0);
   ByteWriter(b.data() + off, kNumRecordSize).FixedString(name, kNumRecordSize);
-  WriteDataFile(home, files::kPapiereNum, b);
+  return b;
+}
+}  // namespace
+
+void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name) {
+  WriteDataFile(home, files::kPapiereNum, NumFileWithName(home, nummer, name));
 }
 
 void FreeNummer(const DataHome& home, std::int32_t nummer) {
@@ -189,8 +196,11 @@ void FreeNummer(const DataHome& home, std::int32_t nummer) {
 }
 
 bool EnsureMasterFiles(const DataHome& home) {
-  if (!CreateIfMissing(home, files::kPapiereDat, {})) return false;
+  if (DataFileExists(home, files::kPapiereDat)) return false;
+  // The number file first: a crash in between leaves papiere.dat missing, and the next start
+  // makes both again, never a master file without its number file.
   WriteDataFile(home, files::kPapiereNum, {});
+  WriteDataFile(home, files::kPapiereDat, {});
   return true;
 }
 
@@ -216,16 +226,30 @@ bool FinishInterruptedCreations(const DataHome& home) {
 
 PapierRecord CreateSecurity(const DataHome& home, PapierRecord record) {
   record.Nummer = AllocateNummer(home);
-  CreatePriceFile(home, record.Nummer);
-  AppendSecurity(home, record);
-  SetSecurityName(home, record.Nummer, record.Name);
+  Bytes dat = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  const Bytes encoded = Encode(record);
+  dat.insert(dat.end(), encoded.begin(), encoded.end());
+  // The price file, the record and the name appear together.
+  const FileContent all[] = {
+      {home.Resolve(PriceFileName(record.Nummer)), {}},
+      {home.Resolve(files::kPapiereDat), std::move(dat)},
+      {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
+  WriteDataFilesTogether(home, all);
   return record;
 }
 
 void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord record) {
-  record.Nummer = ReadSecurity(home, index).Nummer;
-  RewriteSecurity(home, index, record);
-  SetSecurityName(home, record.Nummer, record.Name);
+  Bytes dat = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize);
+  if (std::size_t{index} >= dat.size() / PapierRecord::kSize)
+    throw IoError(kReadError, home.Resolve(files::kPapiereDat).string(), "read", "record beyond the end");
+  record.Nummer = DecodeSecurityAt(home, dat.data(), index).Nummer;
+  EncodePapierRecord(record, dat.data() + std::size_t{index} * PapierRecord::kSize);
+  // The record and its name change together: a name left old in papiere.num would show in the
+  // portfolios and refuse purchases of the renamed security.
+  const FileContent both[] = {
+      {home.Resolve(files::kPapiereDat), std::move(dat)},
+      {home.Resolve(files::kPapiereNum), NumFileWithName(home, record.Nummer, record.Name)}};
+  WriteDataFilesTogether(home, both);
 }
 
 NewSecurityCheck CheckNewSecurity(const DataHome& home, const std::string& name) {

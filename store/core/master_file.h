@@ -48,9 +48,10 @@ std::int32_t AllocateNummer(const DataHome& home);
 std::uint32_t AppendSecurity(const DataHome& home, const PapierRecord& record);
 void RewriteSecurity(const DataHome& home, std::uint32_t index, const PapierRecord& record);
 void SetSecurityName(const DataHome& home, std::int32_t nummer, const std::string& name);
-// A new security is written as its price file, its master record, then its name in papiere.num.
-// A creation that a crash stopped before the name was written is finished at the next start: the
-// name is taken from the record. Returns whether anything was written.
+// A new security's price file, master record and name are written together (see
+// WriteDataFilesTogether). Older versions wrote them one after the other; a creation that a crash
+// stopped there before the name was written is finished at the next start: the name is taken
+// from the record. Returns whether anything was written.
 bool FinishInterruptedCreations(const DataHome& home);
 void FreeNummer(const DataHome& home, std::int32_t nummer);
 // When papiere.dat does not exist: creates it empty and empties papiere.num. True when created.
@@ -59,7 +60,7 @@ bool EnsureMasterFiles(const DataHome& home);
 // Creating a security after the caller's checks: allocate the number, create the empty price
 // file, append the record, enter the name. Returns the record with its `Nummer`.
 PapierRecord CreateSecurity(const DataHome& home, PapierRecord record);
-// Changing a security: rewrite the record (keeping its `Nummer`) and its name entry.
+// Changing a security: rewrite the record (keeping its `Nummer`) and its name entry, together.
 void ChangeSecurity(const DataHome& home, std::uint32_t index, PapierRecord record);
 
 // The checks before creating: a name in use, or the limit of 10000 reached.

@@ -285,7 +285,8 @@ void StorePrices(const DataHome& home, std::span<const PriceEntry> entries) {
     Bytes file = ReadRecordFile(home, name, kRec);
     if (Apply(file, by_security[nummer])) changed.push_back({home.Resolve(name), std::move(file)});
   }
-  ReplaceFiles(home.fs(), changed);
+  // A day's prices are one entry for the user: all of them are stored, or none.
+  WriteDataFilesTogether(home, changed);
 }
 
 }  // namespace tresolin

@@ -84,6 +84,14 @@ void WriteDataFile(const DataHome& home, std::string_view name, ByteView content
   ReplaceFile(home.fs(), home.Resolve(name), content);
 }
 
+void WriteDataFilesTogether(const DataHome& home, std::span<const FileContent> files) {
+  ReplaceFilesTogether(home.fs(), home.Resolve(files::kChangeJournal), files);
+}
+
+bool FinishInterruptedReplacement(const DataHome& home) {
+  return FinishReplacement(home.fs(), home.Resolve(files::kChangeJournal));
+}
+
 bool DataFileExists(const DataHome& home, std::string_view name) {
   return home.fs().Stat(home.Resolve(name)).exists;
 }

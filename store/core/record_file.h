@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,12 @@ std::uint32_t AppendRecord(const DataHome& home, std::string_view name, ByteView
 void RewriteRecord(const DataHome& home, std::string_view name, std::uint32_t index, ByteView record);
 // Replaces the file by the given content (creating it).
 void WriteDataFile(const DataHome& home, std::string_view name, ByteView content);
+// Replaces several files (paths from Resolve) as one change: after an interruption, the next
+// FinishInterruptedReplacement makes them all old or all new.
+void WriteDataFilesTogether(const DataHome& home, std::span<const FileContent> files);
+// Finishes a change of several files that a crash interrupted; true when there was one. Runs
+// first at every start.
+bool FinishInterruptedReplacement(const DataHome& home);
 // Creates the file with the given content when it does not exist; true when it was created.
 // Any other failure than "not found" is an error.
 bool CreateIfMissing(const DataHome& home, std::string_view name, ByteView content);

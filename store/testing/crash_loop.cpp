@@ -5,31 +5,44 @@
 namespace tresolin::testing {
 
 std::string StepRun::Describe() const {
-  return std::string(mode == FaultMode::kCrash ? "crash" : "failure") + " at step " + std::to_string(step) +
-         (completed ? " (completed)" : "");
+  const char* what = mode == FaultMode::kCrash       ? "crash"
+                     : mode == FaultMode::kPowerLoss ? "power loss"
+                                                     : "failure";
+  std::string text = std::string(what) + " at step " + std::to_string(step);
+  if (mode == FaultMode::kPowerLoss) text += ", choice " + std::to_string(choice);
+  return text + (completed ? " (completed)" : "");
 }
 
 std::uint64_t ForEachFailingStep(FaultMode mode, const std::function<void(TempHome&)>& fixture,
                                  const std::function<void(const DataHome&)>& operation,
                                  const std::function<void(TempHome&, const StepRun&)>& after,
-                                 std::uint64_t max_steps) {
-  for (std::uint64_t step = 1; step <= max_steps; ++step) {
-    TempHome home;
-    fixture(home);
-    FaultInjectingFileSystem faulty;
-    DataHome failing(home.root(), faulty);
-    faulty.FailAtStep(step, mode);
-    StepRun run;
-    run.step = step;
-    run.mode = mode;
-    try {
-      operation(failing);
-    } catch (const IoError&) {
-      run.reported = true;
+                                 std::uint64_t max_steps, std::uint64_t stride) {
+  const std::uint64_t choices = mode == FaultMode::kPowerLoss ? kPowerLossChoices : 1;
+  for (std::uint64_t step = 1; step <= max_steps; step += stride) {
+    bool completed = false;
+    for (std::uint64_t choice = 0; choice < choices; ++choice) {
+      TempHome home;
+      fixture(home);
+      FaultInjectingFileSystem faulty;
+      DataHome failing(home.root(), faulty);
+      faulty.FailAtStep(step, mode);
+      StepRun run;
+      run.step = step;
+      run.mode = mode;
+      run.choice = choice;
+      try {
+        operation(failing);
+      } catch (const IoError&) {
+        run.reported = true;
+      }
+      run.completed = !faulty.failed();
+      completed = run.completed;
+      // With nothing unflushed every choice would give the same files.
+      const bool differs = mode == FaultMode::kPowerLoss && faulty.LosePower(choice);
+      after(home, run);
+      if (!differs) break;
     }
-    run.completed = !faulty.failed();
-    after(home, run);
-    if (run.completed) return step;
+    if (completed) return step;
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "store/core/master_file.h"
 #include "store/core/price_file.h"
@@ -28,8 +29,10 @@ Datum D(int t, int m, int j) {
   return {static_cast<std::int16_t>(t), static_cast<std::int16_t>(m), static_cast<std::int16_t>(j)};
 }
 
-// Runs `operation` against a fresh fixture with a failure at each step in turn, first as a full
-// disk (the clean-up runs), then as a crash (nothing runs after the failing step).
+// Runs `operation` against a fresh fixture with a failure at each step in turn, as a full disk (the
+// clean-up runs), as a crash (nothing runs after the failing step) and as a power loss (the disk
+// also forgets what was not flushed). After each run the next start finishes a change of several
+// files, and then the change is judged as a whole: all its files are old, or all are new.
 void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
                         const std::function<void(const DataHome&)>& operation,
                         const std::vector<std::string>& files) {
@@ -43,14 +46,15 @@ void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
     after = Take(t, files);
   }
   ASSERT_NE(before, after) << "the operation must change something";
-  for (testing::FaultMode mode : {testing::FaultMode::kOneStep, testing::FaultMode::kCrash}) {
+  for (testing::FaultMode mode :
+       {testing::FaultMode::kOneStep, testing::FaultMode::kCrash, testing::FaultMode::kPowerLoss}) {
     int left_behind = 0;  // crashes that left temporary files for the next write to pass
     const std::uint64_t steps = testing::ForEachFailingStep(
         mode, [&](testing::TempHome& t) { fixture(t.home()); }, operation,
         [&](testing::TempHome& t, const testing::StepRun& run) {
           SCOPED_TRACE(run.Describe());
-          Snapshot now = Take(t, files);
-          for (const std::string& f : files) EXPECT_TRUE(now[f] == before[f] || now[f] == after[f]) << f;
+          FinishInterruptedReplacement(t.home());
+          const Snapshot now = Take(t, files);
           if (run.completed) {
             EXPECT_FALSE(run.reported);
             EXPECT_EQ(now, after);
@@ -58,12 +62,13 @@ void ExpectAllOrNothing(const std::function<void(const DataHome&)>& fixture,
             return;
           }
           EXPECT_TRUE(run.reported);
+          EXPECT_TRUE(now == before || now == after) << "half of the change is made";
           if (run.mode == testing::FaultMode::kOneStep) {
             // The clean-up ran: no temporary file is left behind in the data folders.
             EXPECT_EQ(testing::TemporaryFilesIn(t), std::vector<std::string>{});
             return;
           }
-          // A crash before anything was replaced leaves temporary files; the same change made
+          // A crash before the change was made leaves temporary files; the same change made
           // again goes past them and ends where an uninterrupted run ends.
           if (now != before) return;
           if (!testing::TemporaryFilesIn(t).empty()) ++left_behind;
@@ -103,13 +108,58 @@ TEST(Durability, CreatingAndDeletingSecurities) {
                                           "daten/kurse/kurs2"};
   ExpectAllOrNothing(
       fixture, [](const DataHome& h) { CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "C")); }, files);
+  // A deletion is two changes, each of one file; the whole deletion, with the recovery that
+  // finishes it, is in the crash test of every change (tools/tests/crash_recovery_test.cpp).
+  ExpectAllOrNothing(
+      fixture, [](const DataHome& h) { DeleteRecord(h, files::kPapiereDat, 0, PapierRecord::kSize); }, files);
+  ExpectAllOrNothing(
+      fixture, [](const DataHome& h) { FreeNummer(h, 0); }, files);
+}
+
+TEST(Durability, ChangingASecurity) {
+  auto fixture = [](const DataHome& h) {
+    EnsureMasterFiles(h);
+    CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "A"));
+    CreateSecurity(h, NewPapierRecord(PapierArt::Aktie, "B"));
+  };
   ExpectAllOrNothing(
       fixture,
-      [](const DataHome& h) {
-        FreeNummer(h, 0);
-        DeleteRecord(h, files::kPapiereDat, 0, PapierRecord::kSize);
-      },
-      files);
+      [](const DataHome& h) { ChangeSecurity(h, 1, NewPapierRecord(PapierArt::Investmentfonds, "B neu")); },
+      {"daten/kurse/papiere.dat", "daten/kurse/papiere.num"});
+}
+
+// A rename or a removal reported done is still done after a power loss, and never half done before.
+TEST(Durability, RenamesAndRemovalsSurviveAPowerLoss) {
+  auto fixture = [](testing::TempHome& t) {
+    t.Write("daten/a", "eins");
+    t.Write("daten/b", "zwei");
+  };
+  const std::vector<std::string> files = {"daten/a", "daten/b", "daten/c"};
+  const std::pair<const char*, std::function<void(const DataHome&)>> operations[] = {
+      {"rename",
+       [](const DataHome& h) { RenameDurably(h.fs(), h.Resolve("daten/a"), h.Resolve("daten/c")); }},
+      {"removal", [](const DataHome& h) { RemoveDurably(h.fs(), h.Resolve("daten/b")); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    Snapshot before, after;
+    {
+      testing::TempHome t;
+      fixture(t);
+      before = Take(t, files);
+      operation(t.home());
+      after = Take(t, files);
+    }
+    testing::ForEachFailingStep(testing::FaultMode::kPowerLoss, fixture, operation,
+                                [&](testing::TempHome& t, const testing::StepRun& run) {
+                                  SCOPED_TRACE(run.Describe());
+                                  const Snapshot now = Take(t, files);
+                                  if (run.completed)
+                                    EXPECT_EQ(now, after);
+                                  else
+                                    EXPECT_TRUE(now == before || now == after);
+                                });
+  }
 }
 
 TEST(Durability, ProfileWrite) {

@@ -436,6 +436,9 @@ TEST_F(ToolTest, CheckReportsEachDamageAndWritesNothing) {
        "daten/kurse/kurs1\tdamaged: 13 bytes are not a whole number of 12-byte records"},
       {"missing price file", [](TempHome& t) { fs::remove(t.root() / "daten/kurse/kurs1"); },
        "daten/kurse/kurs1\tmissing"},
+      {"change of several files interrupted",
+       [](TempHome& t) { t.Write("daten/aenderung.jnl", "kurse/kurs1\n"); },
+       "daten/aenderung.jnl\tan interrupted change of several files is not finished"},
       {"master file not whole records",
        [](TempHome& t) {
          t.Write("daten/kurse/papiere.dat", PapierBytes(0, "Alpha") + PapierBytes(1, "Beta") + "z");

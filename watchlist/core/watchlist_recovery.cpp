@@ -3,6 +3,7 @@
 #include "btx/core/descriptions.h"
 #include "portfolios/core/depot_files.h"
 #include "store/core/master_file.h"
+#include "store/core/record_file.h"
 #include "watchlist/core/delete_security.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/core/reorder.h"
@@ -24,7 +25,9 @@ bool RecoverWatchlistFiles(const DataHome& home) {
 namespace tresolin {
 
 bool RecoverInterruptedChanges(const DataHome& home) {
-  bool did = RecoverDepotFiles(home);
+  // First: the other recoveries judge the files, which must not be half of one change.
+  bool did = FinishInterruptedReplacement(home);
+  did = RecoverDepotFiles(home) || did;
   return RecoverWatchlistFiles(home) || did;
 }
 

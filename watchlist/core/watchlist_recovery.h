@@ -12,8 +12,9 @@ namespace tresolin {
 // True when anything had to be done.
 bool RecoverWatchlistFiles(const DataHome& home);
 
-// Everything a start runs before it touches the data: an interrupted portfolio deletion is
-// finished, then the above. The program and tresolin-tool both call this one function.
+// Everything a start runs before it touches the data: an interrupted change of several files
+// (the change journal) is finished, then an interrupted portfolio deletion, then the above. The
+// program and tresolin-tool both call this one function.
 bool RecoverInterruptedChanges(const DataHome& home);
 
 }  // namespace tresolin
