@@ -63,6 +63,15 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
 
 std::string Megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
+// 30 s, or 0,3 s for a time-out below whole seconds.
+std::string Seconds(std::chrono::milliseconds ms) {
+  const long long n = ms.count();
+  if (n % 1000 == 0) return std::to_string(n / 1000) + " s";
+  std::string tenths = std::to_string(n / 100);
+  if (tenths.size() < 2) tenths.insert(0, "0");
+  return tenths.substr(0, tenths.size() - 1) + ',' + tenths.back() + " s";
+}
+
 // What became of one try: done (with its result) or to be tried again after a delay.
 struct Outcome {
   bool retry = false;
@@ -99,7 +108,7 @@ Outcome Judge(CURLcode code, Transfer& t, const DownloadOptions& o) {
       }
       break;
     case CURLE_OPERATION_TIMEDOUT:
-      r.error = "Zeitüberschreitung nach " + std::to_string(o.timeout.count() / 1000) + " s";
+      r.error = "Zeitüberschreitung nach " + Seconds(o.timeout);
       retry(o.retry_delay);
       break;
     case CURLE_RECV_ERROR:
