@@ -261,7 +261,8 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
     }
     if (waiting.empty() && active.empty()) break;
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_ready - Clock::now());
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait.count(), 0, 100)), nullptr);
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait.count(), 0, 100)),
+                    nullptr);
   }
 
   // Cancelled: what is still open ends here.

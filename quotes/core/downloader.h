@@ -33,8 +33,8 @@ struct DownloadRequest {
 
 struct DownloadResult {
   bool ok = false;
-  long status = 0;   // the HTTP status of the last answer, 0 without one
-  std::string body;  // the answer of a successful download
+  long status = 0;    // the HTTP status of the last answer, 0 without one
+  std::string body;   // the answer of a successful download
   std::string error;  // German, with the shown address where it helps; keys masked
   int tries = 0;
 };

@@ -59,7 +59,8 @@ struct Found {
   double kurs;
 };
 
-void ReadCsv(std::string_view body, const PriceSource& source, std::vector<Found>& found, ExtractedPrices& out) {
+void ReadCsv(std::string_view body, const PriceSource& source, std::vector<Found>& found,
+             ExtractedPrices& out) {
   CsvOptions options;
   auto column = [](const std::string& field, std::optional<int>& index, std::string& name) {
     if (field.empty()) return;
@@ -79,7 +80,8 @@ void ReadCsv(std::string_view body, const PriceSource& source, std::vector<Found
   for (const CsvPrice& p : r.prices) found.push_back({p.datum, p.kurs});
 }
 
-void ReadJson(std::string_view body, const PriceSource& source, std::vector<Found>& found, ExtractedPrices& out) {
+void ReadJson(std::string_view body, const PriceSource& source, std::vector<Found>& found,
+              ExtractedPrices& out) {
   const nlohmann::json document = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) {
     out.problem = "kein JSON";
@@ -122,7 +124,8 @@ std::optional<UpdatePeriod> PeriodToFetch(const std::optional<Datum>& newest, co
     return UpdatePeriod{NextDay(*newest), today};
   }
   Datum von{today.Tag, today.Monat, static_cast<std::int16_t>(today.Jahr - kFirstUpdateYears)};
-  if (von.Tag > DaysInMonth(von.Monat, von.Jahr)) von.Tag = static_cast<std::int16_t>(DaysInMonth(von.Monat, von.Jahr));
+  if (von.Tag > DaysInMonth(von.Monat, von.Jahr))
+    von.Tag = static_cast<std::int16_t>(DaysInMonth(von.Monat, von.Jahr));
   return UpdatePeriod{von, today};
 }
 

@@ -41,7 +41,9 @@ Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end());
 
 }  // namespace
 
-std::string_view SourceFormatName(SourceFormat format) { return format == SourceFormat::kCsv ? "csv" : "json"; }
+std::string_view SourceFormatName(SourceFormat format) {
+  return format == SourceFormat::kCsv ? "csv" : "json";
+}
 
 std::optional<SourceFormat> SourceFormatOfName(std::string_view name) {
   if (name == "csv") return SourceFormat::kCsv;
@@ -52,7 +54,8 @@ std::optional<SourceFormat> SourceFormatOfName(std::string_view name) {
 std::string CheckPriceSource(const PriceSource& s) {
   if (s.nummer < 0 || s.nummer > 9999) return "Die Nummer muss zwischen 0 und 9999 liegen.";
   for (const std::string* text : {&s.symbol, &s.date_field, &s.price_field, &s.url})
-    if (HoldsLineBreakOrTab(*text)) return "Ein Feld der Kursquelle enthält einen Tabulator oder Zeilenumbruch.";
+    if (HoldsLineBreakOrTab(*text))
+      return "Ein Feld der Kursquelle enthält einen Tabulator oder Zeilenumbruch.";
   for (const std::string* text : {&s.symbol, &s.date_field, &s.price_field})
     if (!Utf8ToCp1252(*text)) return "Ein Feld der Kursquelle ist kein gültiger Text.";
   if (std::string problem = CheckUrlTemplate(s.url); !problem.empty()) return problem;
@@ -73,8 +76,8 @@ std::string CheckPriceSource(const PriceSource& s) {
 std::string WritePriceSourcesText(std::span<const PriceSource> sources) {
   std::string text(kHeader);
   for (const PriceSource& s : sources) {
-    text += std::to_string(s.nummer) + '\t' + std::string(SourceFormatName(s.format)) + '\t' + s.symbol + '\t' +
-            s.date_field + '\t' + s.price_field + '\t' + s.url + '\n';
+    text += std::to_string(s.nummer) + '\t' + std::string(SourceFormatName(s.format)) + '\t' + s.symbol +
+            '\t' + s.date_field + '\t' + s.price_field + '\t' + s.url + '\n';
   }
   return text;
 }
@@ -107,8 +110,12 @@ std::vector<PriceSource> ReadPriceSourcesText(std::string_view text, std::vector
       problem("Format weder csv noch json: " + std::string(f[1]));
       continue;
     }
-    PriceSource s{static_cast<std::int32_t>(*nummer), *format, std::string(f[2]), std::string(f[3]),
-                  std::string(f[4]),                  std::string(f[5])};
+    PriceSource s{static_cast<std::int32_t>(*nummer),
+                  *format,
+                  std::string(f[2]),
+                  std::string(f[3]),
+                  std::string(f[4]),
+                  std::string(f[5])};
     if (std::string why = CheckPriceSource(s); !why.empty()) {
       problem(why);
       continue;
@@ -128,8 +135,8 @@ std::vector<PriceSource> ReadPriceSources(const DataHome& home) {
   if (!home.fs().Stat(path).exists) return {};
   const Bytes bytes = ReadWholeFile(home.fs(), path);
   std::vector<std::string> problems;
-  std::vector<PriceSource> sources =
-      ReadPriceSourcesText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problems);
+  std::vector<PriceSource> sources = ReadPriceSourcesText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problems);
   if (!problems.empty()) throw IoError(kReadError, path.string(), "read", problems.front());
   return sources;
 }
@@ -142,7 +149,8 @@ std::optional<PriceSource> FindPriceSource(std::span<const PriceSource> sources,
 
 void SetPriceSource(const DataHome& home, const PriceSource& source) {
   std::vector<PriceSource> sources = ReadPriceSources(home);
-  auto it = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.nummer == source.nummer; });
+  auto it =
+      std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.nummer == source.nummer; });
   if (it != sources.end() && *it == source) return;
   if (it != sources.end())
     *it = source;
@@ -163,7 +171,9 @@ void RemovePriceSource(const DataHome& home, std::int32_t nummer) {
 
 std::vector<std::string> CheckPriceSourceFile(const DataHome& home) {
   std::vector<std::string> findings;
-  auto add = [&](const std::string& what) { findings.push_back(std::string(files::kKursquellenTxt) + '\t' + what); };
+  auto add = [&](const std::string& what) {
+    findings.push_back(std::string(files::kKursquellenTxt) + '\t' + what);
+  };
   Bytes bytes;
   try {
     const std::filesystem::path path = home.Resolve(files::kKursquellenTxt);
@@ -174,8 +184,8 @@ std::vector<std::string> CheckPriceSourceFile(const DataHome& home) {
     return findings;
   }
   std::vector<std::string> problems;
-  const std::vector<PriceSource> sources =
-      ReadPriceSourcesText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problems);
+  const std::vector<PriceSource> sources = ReadPriceSourcesText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &problems);
   for (const std::string& p : problems) add(p);
   std::vector<std::int32_t> listed;
   try {

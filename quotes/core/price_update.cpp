@@ -21,13 +21,15 @@ std::string Trimmed(std::string s) {
 std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vector<KursRecord>& prices,
                      const std::optional<Datum>& newest) {
   if (!newest) return prices.size();
-  if (std::all_of(prices.begin(), prices.end(), [&](const KursRecord& k) { return DatumBefore(*newest, k.Datum); }))
+  if (std::all_of(prices.begin(), prices.end(),
+                  [&](const KursRecord& k) { return DatumBefore(*newest, k.Datum); }))
     return prices.size();
   const std::vector<KursRecord> stored = ReadAllPrices(home, nummer);
   std::size_t n = 0;
   for (const KursRecord& k : prices) {
-    n += !std::binary_search(stored.begin(), stored.end(), k,
-                             [](const KursRecord& a, const KursRecord& b) { return DatumBefore(a.Datum, b.Datum); });
+    n += !std::binary_search(stored.begin(), stored.end(), k, [](const KursRecord& a, const KursRecord& b) {
+      return DatumBefore(a.Datum, b.Datum);
+    });
   }
   return n;
 }
@@ -77,8 +79,8 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
       if (!r.period) {
         r.ok = true;  // up to date already
       } else {
-        const TemplateValues values{source_of[i]->symbol, Trimmed(Cp1252ToUtf8(security->Kennummer)), r.period->von,
-                                    r.period->bis};
+        const TemplateValues values{source_of[i]->symbol, Trimmed(Cp1252ToUtf8(security->Kennummer)),
+                                    r.period->von, r.period->bis};
         ExpandedUrl url = ExpandUrl(source_of[i]->url, values, options.keys);
         r.shown_url = url.shown;
         if (!url.problem.empty()) {
@@ -120,7 +122,8 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
 
   std::vector<PriceEntry> entries;
   for (const UpdateResult& r : results)
-    for (const KursRecord& k : r.prices) entries.push_back({static_cast<std::int16_t>(r.nummer), k.Kurs, k.Datum});
+    for (const KursRecord& k : r.prices)
+      entries.push_back({static_cast<std::int16_t>(r.nummer), k.Kurs, k.Datum});
   if (!options.dry_run && !entries.empty()) StorePrices(home, entries);
   if (!options.keep_prices)
     for (UpdateResult& r : results) r.prices = {};

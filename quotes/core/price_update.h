@@ -34,10 +34,10 @@ struct UpdateOptions {
 struct UpdateResult {
   std::int32_t nummer = 0;
   bool ok = false;
-  std::size_t new_prices = 0;  // days that had no price before
-  std::size_t skipped = 0;     // unreadable lines, empty entries, prices of 0 or less
-  std::string reason;          // German; why it failed
-  std::string shown_url;       // the address fetched, keys masked
+  std::size_t new_prices = 0;          // days that had no price before
+  std::size_t skipped = 0;             // unreadable lines, empty entries, prices of 0 or less
+  std::string reason;                  // German; why it failed
+  std::string shown_url;               // the address fetched, keys masked
   std::optional<UpdatePeriod> period;  // none when the prices were up to date already
   std::vector<KursRecord> prices;      // with keep_prices
 };

@@ -32,10 +32,10 @@ std::string CheckUrlTemplate(std::string_view url_template);
 std::vector<std::string> KeyNames(std::string_view url_template);
 
 struct ExpandedUrl {
-  std::string url;    // for the download
-  std::string shown;  // for messages: every key's value replaced by ***
+  std::string url;                   // for the download
+  std::string shown;                 // for messages: every key's value replaced by ***
   std::vector<std::string> secrets;  // the key values, to mask them in any text that might quote them
-  std::string problem;  // German; set when a key is missing (then url is empty)
+  std::string problem;               // German; set when a key is missing (then url is empty)
 };
 
 // The address of one download. The template must have passed CheckUrlTemplate.

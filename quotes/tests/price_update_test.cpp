@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,8 +105,11 @@ TEST_F(PriceUpdateTest, CsvOfBothKindsStoresTheDaysSinceTheNewestPriceInOneRun) 
   EXPECT_TRUE(r[1].ok) << r[1].reason;
   EXPECT_EQ(r[1].new_prices, 2u);
   EXPECT_EQ(r[1].skipped, 1u);  // the price of 0
-  EXPECT_EQ(seen_.at(0).target, "/finance/A%26B?period1=1798502400&period2=1799020800");
-  EXPECT_EQ(seen_.at(1).target, "/de/840400.csv?von=2026-12-29&bis=2027-01-04");
+  std::vector<std::string> targets;
+  for (const HttpRequest& x : seen_) targets.push_back(x.target);
+  std::sort(targets.begin(), targets.end());  // the two ran at the same time
+  EXPECT_EQ(targets, (std::vector<std::string>{"/de/840400.csv?von=2026-12-29&bis=2027-01-04",
+                                               "/finance/A%26B?period1=1798502400&period2=1799020800"}));
   // 28.12. keeps its stored price although the answer brought another one.
   EXPECT_EQ(Prices(0), Records({{{28, 12, 2026}, 100.0}, {{29, 12, 2026}, 10.25}, {{31, 12, 2026}, 11.5}}));
   EXPECT_EQ(Prices(1), Records({{{28, 12, 2026}, 101.0}, {{30, 12, 2026}, 1230.0}, {{4, 1, 2027}, 1234.5}}));
