@@ -246,8 +246,10 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;
+    bool ended = false;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
+      ended = true;
       Transfer* t = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
       Outcome outcome = Judge(msg->data.result, *t, options);
@@ -260,6 +262,7 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
         finish(index, std::move(outcome.result));
     }
     if (waiting.empty() && active.empty()) break;
+    if (ended) continue;  // a place came free: fill it before waiting
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_ready - Clock::now());
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait.count(), 0, 100)),
                     nullptr);

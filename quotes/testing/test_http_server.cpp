@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -88,6 +89,8 @@ void TestHttpServer::Accept() {
     if (::poll(&p, 1, 50) <= 0) continue;
     const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::lock_guard lock(mutex_);
     connections_.push_back(fd);
     threads_.emplace_back([this, fd] { Serve(fd); });
@@ -161,7 +164,8 @@ void TestHttpServer::Answer(int fd, const HttpRequest& request, bool& keep_alive
   head += "Content-Length: " + std::to_string(length) + "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  if (!SendAll(fd, head) || !SendAll(fd, response.body)) {
+  head += response.body;  // one send: a head alone would wait for the client's delayed acknowledgement
+  if (!SendAll(fd, head)) {
     keep_alive = false;
     return;
   }
