@@ -184,16 +184,7 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
   GlobalInit();
   const int parallel = std::max(1, options.parallel);
   const int per_host = std::max(1, options.per_host);
-  std::deque<Waiting> waiting;
-  std::vector<std::string> hosts;
-  hosts.reserve(requests.size());
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    waiting.push_back({i});
-    hosts.push_back(HostOf(requests[i].url));
-  }
   std::vector<std::unique_ptr<Transfer>> active;
-  std::map<std::string, int> per_host_active;
-
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(per_host));
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(parallel));
@@ -202,45 +193,71 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
     r.error = MaskSecrets(std::move(r.error), requests[index].secrets);
     done(index, std::move(r));
   };
+  auto fail = [&](std::size_t index, const char* why) {
+    DownloadResult r;
+    r.error = why;
+    finish(index, std::move(r));
+  };
+
+  // What waits, by server, so that a server with its transfers running costs nothing to pass
+  // over however many requests wait for it; retries wait for their delay apart.
+  struct Server {
+    std::deque<Waiting> waiting;
+    int active = 0;
+  };
+  std::map<std::string, Server> servers;
+  std::vector<std::string> hosts(requests.size());
+  std::size_t queued = 0;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    hosts[i] = HostOf(requests[i].url);
+    if (hosts[i].empty()) {
+      fail(i, "ungültige Adresse");
+      continue;
+    }
+    servers[hosts[i]].waiting.push_back({i});
+    ++queued;
+  }
+  std::vector<Waiting> delayed;
   auto remove = [&](Transfer* t) {
     curl_multi_remove_handle(multi, t->easy);
     curl_easy_cleanup(t->easy);
-    --per_host_active[t->host];
+    --servers[t->host].active;
     active.erase(std::find_if(active.begin(), active.end(), [t](const auto& p) { return p.get() == t; }));
   };
 
-  while (!waiting.empty() || !active.empty()) {
+  while (queued > 0 || !delayed.empty() || !active.empty()) {
     if (cancel && cancel->load()) break;
-    // Start what may start: a free place, a server with fewer than per_host transfers, the retry
-    // delay over.
+    // Retries whose delay is over go first in their server's line.
     const Clock::time_point now = Clock::now();
     Clock::time_point next_ready = now + std::chrono::milliseconds(100);
-    for (auto it = waiting.begin(); it != waiting.end() && static_cast<int>(active.size()) < parallel;) {
-      const DownloadRequest& request = requests[it->index];
-      const std::string& host = hosts[it->index];
-      if (host.empty()) {
-        DownloadResult r;
-        r.error = "ungültige Adresse";
-        finish(it->index, std::move(r));
-        it = waiting.erase(it);
-        continue;
-      }
-      if (it->ready > now || per_host_active[host] >= per_host) {
-        if (it->ready > now) next_ready = std::min(next_ready, it->ready);
+    for (auto it = delayed.begin(); it != delayed.end();) {
+      if (it->ready > now) {
+        next_ready = std::min(next_ready, it->ready);
         ++it;
         continue;
       }
-      auto t = std::make_unique<Transfer>();
-      t->host = host;
-      t->index = it->index;
-      t->tries = it->tries + 1;
-      t->max_bytes = options.max_bytes;
-      t->easy = NewEasy(request, *t, options);
-      if (t->tries == 1 && started) started(t->index);
-      ++per_host_active[t->host];
-      curl_multi_add_handle(multi, t->easy);
-      active.push_back(std::move(t));
-      it = waiting.erase(it);
+      servers[hosts[it->index]].waiting.push_front(*it);
+      ++queued;
+      it = delayed.erase(it);
+    }
+    // Start what may start: a free place on a server with fewer than per_host transfers.
+    for (auto& [host, server] : servers) {
+      while (!server.waiting.empty() && server.active < per_host &&
+             static_cast<int>(active.size()) < parallel) {
+        const Waiting w = server.waiting.front();
+        server.waiting.pop_front();
+        --queued;
+        auto t = std::make_unique<Transfer>();
+        t->host = host;
+        t->index = w.index;
+        t->tries = w.tries + 1;
+        t->max_bytes = options.max_bytes;
+        t->easy = NewEasy(requests[w.index], *t, options);
+        if (t->tries == 1 && started) started(t->index);
+        ++server.active;
+        curl_multi_add_handle(multi, t->easy);
+        active.push_back(std::move(t));
+      }
     }
 
     int running = 0;
@@ -257,11 +274,10 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
       const int tries = t->tries;
       remove(t);
       if (outcome.retry)
-        waiting.push_back({index, tries, Clock::now() + outcome.delay});
+        delayed.push_back({index, tries, Clock::now() + outcome.delay});
       else
         finish(index, std::move(outcome.result));
     }
-    if (waiting.empty() && active.empty()) break;
     if (ended) continue;  // a place came free: fill it before waiting
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_ready - Clock::now());
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(wait.count(), 0, 100)),
@@ -273,15 +289,11 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
     Transfer* t = active.back().get();
     const std::size_t index = t->index;
     remove(t);
-    DownloadResult r;
-    r.error = "abgebrochen";
-    finish(index, std::move(r));
+    fail(index, "abgebrochen");
   }
-  for (const Waiting& w : waiting) {
-    DownloadResult r;
-    r.error = "abgebrochen";
-    finish(w.index, std::move(r));
-  }
+  for (const Waiting& w : delayed) fail(w.index, "abgebrochen");
+  for (auto& [host, server] : servers)
+    for (const Waiting& w : server.waiting) fail(w.index, "abgebrochen");
   curl_multi_cleanup(multi);
 }
 

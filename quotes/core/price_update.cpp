@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
@@ -49,11 +50,15 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
   std::vector<std::int32_t> wanted(numbers.begin(), numbers.end());
   if (wanted.empty())
     for (const PriceSource& s : sources) wanted.push_back(s.nummer);
-  std::vector<PapierRecord> securities = ReadAllSecurities(home);
+  const std::vector<PapierRecord> securities = ReadAllSecurities(home);
+  std::map<std::int32_t, const PapierRecord*> security_of;
+  for (const PapierRecord& p : securities) security_of.emplace(p.Nummer, &p);
+  std::map<std::int32_t, const PriceSource*> source_by_number;
+  for (const PriceSource& s : sources) source_by_number.emplace(s.nummer, &s);
   const std::vector<PriceRange> ranges = ReadPriceRanges(home, wanted);
 
   std::vector<UpdateResult> results(wanted.size());
-  std::vector<std::optional<PriceSource>> source_of(wanted.size());
+  std::vector<const PriceSource*> source_of(wanted.size());
   std::vector<std::optional<Datum>> newest(wanted.size());
   std::vector<DownloadRequest> requests;
   std::vector<std::size_t> request_of;  // request -> result
@@ -66,10 +71,10 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     UpdateResult& r = results[i];
     r.nummer = wanted[i];
-    auto security = std::find_if(securities.begin(), securities.end(),
-                                 [&](const PapierRecord& p) { return p.Nummer == r.nummer; });
-    source_of[i] = FindPriceSource(sources, r.nummer);
-    if (security == securities.end()) {
+    auto security = security_of.find(r.nummer);
+    auto source = source_by_number.find(r.nummer);
+    source_of[i] = source == source_by_number.end() ? nullptr : source->second;
+    if (security == security_of.end()) {
       r.reason = "kein Wertpapier mit dieser Nummer";
     } else if (!source_of[i]) {
       r.reason = "keine Kursquelle";
@@ -79,7 +84,7 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
       if (!r.period) {
         r.ok = true;  // up to date already
       } else {
-        const TemplateValues values{source_of[i]->symbol, Trimmed(Cp1252ToUtf8(security->Kennummer)),
+        const TemplateValues values{source_of[i]->symbol, Trimmed(Cp1252ToUtf8(security->second->Kennummer)),
                                     r.period->von, r.period->bis};
         ExpandedUrl url = ExpandUrl(source_of[i]->url, values, options.keys);
         r.shown_url = url.shown;
