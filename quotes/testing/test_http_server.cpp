@@ -137,7 +137,6 @@ void TestHttpServer::Serve(int fd) {
     }
     ++requests_;
     Answer(fd, request, keep_alive);
-    --at_once_;
   }
   ::shutdown(fd, SHUT_RDWR);
   std::lock_guard lock(mutex_);
@@ -154,6 +153,9 @@ void TestHttpServer::Answer(int fd, const HttpRequest& request, bool& keep_alive
   for (auto waited = std::chrono::milliseconds(0); waited < response.delay && !stopping_;
        waited += std::chrono::milliseconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The request is in work until its answer starts: the client may send the next one as soon as
+  // it has read this answer, which may come before this thread runs again.
+  --at_once_;
   if (response.drop) {
     keep_alive = false;
     return;
