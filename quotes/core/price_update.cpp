@@ -35,18 +35,9 @@ std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vecto
   return n;
 }
 
-}  // namespace
-
-std::optional<std::string> KeyFromEnvironment(const std::string& name) {
-  const char* value = std::getenv(KeyEnvironmentVariable(name).c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
-std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std::int32_t> numbers,
-                                       const UpdateOptions& options, const UpdateObserver& observer,
-                                       const std::atomic<bool>* cancel) {
-  const std::vector<PriceSource> sources = ReadPriceSources(home);
+std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSource>& sources,
+                                 std::span<const std::int32_t> numbers, const UpdateOptions& options,
+                                 const UpdateObserver& observer, const std::atomic<bool>* cancel) {
   std::vector<std::int32_t> wanted(numbers.begin(), numbers.end());
   if (wanted.empty())
     for (const PriceSource& s : sources) wanted.push_back(s.nummer);
@@ -125,14 +116,44 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
       },
       cancel);
 
+  if (!options.dry_run) {
+    const std::vector<PriceEntry> entries = PriceEntriesOf(results);
+    if (!entries.empty()) StorePrices(home, entries);
+  }
+  if (!options.keep_prices)
+    for (UpdateResult& r : results) r.prices = {};
+  return results;
+}
+
+}  // namespace
+
+std::optional<std::string> KeyFromEnvironment(const std::string& name) {
+  const char* value = std::getenv(KeyEnvironmentVariable(name).c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std::int32_t> numbers,
+                                       const UpdateOptions& options, const UpdateObserver& observer,
+                                       const std::atomic<bool>* cancel) {
+  return Update(home, ReadPriceSources(home), numbers, options, observer, cancel);
+}
+
+UpdateResult TestPriceSource(const DataHome& home, const PriceSource& source, const UpdateOptions& options,
+                             const std::atomic<bool>* cancel) {
+  UpdateOptions test = options;
+  test.dry_run = true;
+  test.keep_prices = true;
+  const std::int32_t nummer = source.nummer;
+  return Update(home, {source}, std::span(&nummer, 1), test, {}, cancel).front();
+}
+
+std::vector<PriceEntry> PriceEntriesOf(std::span<const UpdateResult> results) {
   std::vector<PriceEntry> entries;
   for (const UpdateResult& r : results)
     for (const KursRecord& k : r.prices)
       entries.push_back({static_cast<std::int16_t>(r.nummer), k.Kurs, k.Datum});
-  if (!options.dry_run && !entries.empty()) StorePrices(home, entries);
-  if (!options.keep_prices)
-    for (UpdateResult& r : results) r.prices = {};
-  return results;
+  return entries;
 }
 
 }  // namespace tresolin

@@ -55,6 +55,14 @@ std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std
                                        const UpdateOptions& options, const UpdateObserver& observer = {},
                                        const std::atomic<bool>* cancel = nullptr);
 
+// Downloads once with a source that need not be saved yet and stores nothing: what an update of
+// that security would store, in result.prices.
+UpdateResult TestPriceSource(const DataHome& home, const PriceSource& source, const UpdateOptions& options,
+                             const std::atomic<bool>* cancel = nullptr);
+
+// The entries of one StorePrices batch for the prices the results carry (keep_prices).
+std::vector<PriceEntry> PriceEntriesOf(std::span<const UpdateResult> results);
+
 // The access keys of the process environment: TRESOLIN_KEY_<NAME>.
 std::optional<std::string> KeyFromEnvironment(const std::string& name);
 
