@@ -43,9 +43,13 @@ std::map<std::int32_t, QString>& LastResults() {
   return results;
 }
 
+QString Counted(std::size_t n, const char* one, const char* many) {
+  return QString("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
 QString ResultText(const UpdateResult& r) {
   if (!r.ok) return "Fehler: " + FromUtf8(r.reason);
-  QString text = QString("%1 neue Kurse").arg(r.new_prices);
+  QString text = Counted(r.new_prices, "neuer Kurs", "neue Kurse");
   if (r.skipped > 0) text += QString(", %1 übersprungen").arg(r.skipped);
   return text;
 }
@@ -207,9 +211,9 @@ class UpdateResultDialog : public Dialog {
       auto name = names.find(r.nummer);
       list->addItem((name == names.end() ? QString::number(r.nummer) : name->second) + ": " + ResultText(r));
     }
-    SetItemText(101, QString("%1 Papiere, %2 neue Kurse gespeichert, %3 Fehler.")
-                         .arg(results.size())
-                         .arg(fresh)
+    SetItemText(101, QString("%1, %2 gespeichert, %3 Fehler.")
+                         .arg(Counted(results.size(), "Papier", "Papiere"))
+                         .arg(Counted(fresh, "neuer Kurs", "neue Kurse"))
                          .arg(failed));
     FocusItem(cmd::kOk);
   }
@@ -345,7 +349,6 @@ class PriceSourcesDialog : public Dialog {
     for (std::size_t i = 0; i < securities_.size(); ++i) ShowRow(static_cast<int>(i));
     for (int c = 0; c < 3; ++c) list->resizeColumnToContents(c);
     list->setColumnWidth(1, std::min(list->columnWidth(1), 320));
-    list->setCurrentItem(list->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     connect(list, &QTreeWidget::itemActivated, this, [this] { Edit(); });
     FocusItem(kList);
   }
@@ -378,8 +381,11 @@ class PriceSourcesDialog : public Dialog {
   }
 
   void Edit() {
+    // The chosen security: the current entry when it is chosen, else the first chosen one.
     auto* list = Control<QTreeWidget>(kList);
-    const int row = list->indexOfTopLevelItem(list->currentItem());
+    QTreeWidgetItem* item = list->currentItem();
+    if (item == nullptr || !item->isSelected()) item = list->selectedItems().value(0);
+    const int row = item == nullptr ? -1 : list->indexOfTopLevelItem(item);
     if (row < 0) return Beep();
     const std::int32_t nummer = securities_[static_cast<std::size_t>(row)].Nummer;
     PriceSourceDialog dialog(this, home_, nummer, names_[nummer], FindPriceSource(sources_, nummer));

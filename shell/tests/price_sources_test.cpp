@@ -138,13 +138,19 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
   DialogDriver driver;
   testing::BeepCounter beeps;
   driver.Expect("KURSQUELLEN", [&](QDialog& d) {
+    DialogDriver::Press(d, 102);  // nothing chosen yet
+    EXPECT_EQ(beeps.count(), 1);
+    auto* list = Control<QTreeWidget>(d, 101);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
     DialogDriver::Press(d, 102);
     DialogDriver::Press(d, 2);
   });
   driver.Expect("KURSQUELLE", [&](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "Kursquelle für Beta");
     DialogDriver::SetText(d, 101, "ftp://kurse.example.com/x");
     DialogDriver::Press(d, 1);
-    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(beeps.count(), 2);
     auto* url = Control<QLineEdit>(d, 101);
     EXPECT_EQ(d.focusWidget(), url);
     EXPECT_EQ(url->selectedText(), "ftp://kurse.example.com/x");
@@ -155,7 +161,7 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
     QTest::keyClick(Control<QComboBox>(d, 102), Qt::Key_Down);  // JSON needs both paths
     DialogDriver::SetText(d, 104, "$[*].d");
     DialogDriver::Press(d, 1);
-    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_EQ(beeps.count(), 3);
     EXPECT_EQ(d.focusWidget(), DialogDriver::Item(d, 105));
     DialogDriver::Press(d, 2);
   });
