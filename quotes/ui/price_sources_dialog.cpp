@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <map>
@@ -232,7 +233,7 @@ class UpdateProgressWindow : public Dialog {
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     Control<QProgressBar>(103)->setRange(0, static_cast<int>(numbers.size()));
-    Progress(0, numbers.size());
+    Progress(-1, 0, numbers.size());
     Running() = true;
     UpdateOptions options = DefaultOptions();
     options.full = full;
@@ -244,9 +245,9 @@ class UpdateProgressWindow : public Dialog {
         QMetaObject::invokeMethod(
             this, [this, n] { Loading(n); }, Qt::QueuedConnection);
       };
-      observer.finished = [this](const UpdateResult&, std::size_t done, std::size_t total) {
+      observer.finished = [this](const UpdateResult& r, std::size_t done, std::size_t total) {
         QMetaObject::invokeMethod(
-            this, [this, done, total] { Progress(done, total); }, Qt::QueuedConnection);
+            this, [this, n = r.nummer, done, total] { Progress(n, done, total); }, Qt::QueuedConnection);
       };
       std::vector<UpdateResult> results;
       std::exception_ptr failure;
@@ -288,12 +289,23 @@ class UpdateProgressWindow : public Dialog {
     SetItemText(102, "Wird abgebrochen...");
     EnableItem(cmd::kCancel, false);
   }
-  void Loading(std::int32_t nummer) {
+  // The securities whose downloads run, by name.
+  void ShowLoading() {
     if (cancel_) return;
-    auto name = names_.find(nummer);
-    SetItemText(102, "Lädt: " + (name == names_.end() ? QString::number(nummer) : name->second));
+    QStringList names;
+    for (std::int32_t n : loading_) {
+      auto name = names_.find(n);
+      names << (name == names_.end() ? QString::number(n) : name->second);
+    }
+    SetItemText(102, names.isEmpty() ? QString() : "Lädt: " + names.join(", "));
   }
-  void Progress(std::size_t done, std::size_t total) {
+  void Loading(std::int32_t nummer) {
+    loading_.push_back(nummer);
+    ShowLoading();
+  }
+  void Progress(std::int32_t finished, std::size_t done, std::size_t total) {
+    loading_.erase(std::remove(loading_.begin(), loading_.end(), finished), loading_.end());
+    ShowLoading();
     SetItemText(101, QString("%1 von %2 Papieren fertig").arg(done).arg(total));
     Control<QProgressBar>(103)->setValue(static_cast<int>(done));
   }
@@ -315,6 +327,7 @@ class UpdateProgressWindow : public Dialog {
 
   const DataHome& home_;
   std::map<std::int32_t, QString> names_;
+  std::vector<std::int32_t> loading_;
   std::atomic<bool> cancel_{false};
   std::thread worker_;
 };

@@ -171,5 +171,28 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
   EXPECT_EQ(home_.Read("daten/kursquellen.txt"), before);
 }
 
+TEST_F(PriceSourcesTest, CancelInTheProgressWindowEndsTheRunAndChangesNoPriceFile) {
+  SetPriceSource(home_.home(),
+                 {0, SourceFormat::kCsv, "ALP", "", "", server_.Url("/alpha/{SYMBOL}?von={VON}")});
+  slow_ = std::chrono::milliseconds(20000);
+  const std::string alpha_before = home_.Read("daten/kurse/kurs0");
+  DialogDriver driver;
+  driver.Expect("KURSQUELLEN", DialogDriver::PressButton(103));
+  driver.Expect("KURSE_ERGEBNIS", [&](QDialog& d) {
+    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "2 Papiere, 0 neue Kurse gespeichert, 2 Fehler.");
+    EXPECT_EQ(Texts(Control<QListWidget>(d, 102)),
+              (QStringList{"Alpha: Fehler: abgebrochen", "Beta: Fehler: HTTP-Status 404"}));
+    DialogDriver::Press(d, 1);
+  });
+  ChooseMenuItem();
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return Progress() != nullptr && Control<QLabel>(*Progress(), 102)->text() == "Lädt: Alpha" &&
+           Control<QLabel>(*Progress(), 101)->text() == "1 von 2 Papieren fertig";
+  }));
+  QTest::mouseClick(DialogDriver::Item(*Progress(), 2), Qt::LeftButton);
+  ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }, 5000));
+  EXPECT_EQ(home_.Read("daten/kurse/kurs0"), alpha_before);
+}
+
 }  // namespace
 }  // namespace tresolin
