@@ -351,7 +351,7 @@ class PriceSourcesDialog : public Dialog {
       names_[r.Nummer] = FromCp1252(r.Name);
     }
     const std::vector<PriceRange> ranges = ReadPriceRanges(home_, numbers);
-    sources_ = ReadPriceSources(home_);
+    ReadSources();
     QList<QTreeWidgetItem*> items;
     for (std::size_t i = 0; i < securities_.size(); ++i) {
       auto* item = new QTreeWidgetItem;
@@ -383,12 +383,17 @@ class PriceSourcesDialog : public Dialog {
     return map;
   }
 
+  void ReadSources() {
+    sources_.clear();
+    for (PriceSource& s : ReadPriceSources(home_)) sources_.emplace(s.nummer, std::move(s));
+  }
+
   void ShowRow(int row) {
     QTreeWidgetItem* item = Control<QTreeWidget>(kList)->topLevelItem(row);
     const std::int32_t nummer = securities_[static_cast<std::size_t>(row)].Nummer;
-    const std::optional<PriceSource> source = FindPriceSource(sources_, nummer);
+    auto source = sources_.find(nummer);
     item->setText(0, names_[nummer]);
-    item->setText(1, source ? FromUtf8(source->url) : QString("-"));
+    item->setText(1, source == sources_.end() ? QString("-") : FromUtf8(source->second.url));
     auto last = LastResults().find(nummer);
     item->setText(3, last == LastResults().end() ? QString() : last->second);
   }
@@ -401,20 +406,22 @@ class PriceSourcesDialog : public Dialog {
     const int row = item == nullptr ? -1 : list->indexOfTopLevelItem(item);
     if (row < 0) return Beep();
     const std::int32_t nummer = securities_[static_cast<std::size_t>(row)].Nummer;
-    PriceSourceDialog dialog(this, home_, nummer, names_[nummer], FindPriceSource(sources_, nummer));
+    auto source = sources_.find(nummer);
+    PriceSourceDialog dialog(this, home_, nummer, names_[nummer],
+                             source == sources_.end() ? std::nullopt : std::optional(source->second));
     if (dialog.Execute() != cmd::kOk) return;
-    sources_ = ReadPriceSources(home_);
+    ReadSources();
     ShowRow(row);
   }
 
   void Start(int how) {
     auto* list = Control<QTreeWidget>(kList);
     chosen_.clear();
+    const bool all = list->selectedItems().isEmpty();
     for (std::size_t i = 0; i < securities_.size(); ++i) {
-      const bool chosen = list->topLevelItem(static_cast<int>(i))->isSelected();
+      const bool chosen = all || list->topLevelItem(static_cast<int>(i))->isSelected();
       const std::int32_t nummer = securities_[i].Nummer;
-      if ((chosen || list->selectedItems().isEmpty()) && FindPriceSource(sources_, nummer))
-        chosen_.push_back(nummer);
+      if (chosen && sources_.count(nummer)) chosen_.push_back(nummer);
     }
     if (chosen_.empty() || UpdateProgressWindow::Running()) return Beep();
     EndDialog(how);
@@ -425,7 +432,7 @@ class PriceSourcesDialog : public Dialog {
   const DataHome& home_;
   std::vector<PapierRecord> securities_;
   std::map<std::int32_t, QString> names_;
-  std::vector<PriceSource> sources_;
+  std::map<std::int32_t, PriceSource> sources_;
   std::vector<std::int32_t> chosen_;
 };
 
