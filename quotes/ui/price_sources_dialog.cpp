@@ -11,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "framework/beep.h"
@@ -317,8 +318,12 @@ class UpdateProgressWindow : public Dialog {
     Running() = false;
     if (failure) std::rethrow_exception(failure);  // a file error reaches the run-time error box
     {
+      // The frame stayed usable: a security deleted meanwhile gets no price file back.
       Hourglass wait;
-      const std::vector<PriceEntry> entries = PriceEntriesOf(results);
+      std::set<std::int32_t> listed;
+      for (const PapierRecord& p : ReadAllSecurities(home_)) listed.insert(p.Nummer);
+      std::vector<PriceEntry> entries = PriceEntriesOf(results);
+      std::erase_if(entries, [&](const PriceEntry& e) { return !listed.count(e.Nummer); });
       if (!entries.empty()) StorePrices(home_, entries);
     }
     for (const UpdateResult& r : results) LastResults()[r.nummer] = ResultText(r);

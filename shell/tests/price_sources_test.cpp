@@ -18,6 +18,8 @@
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
+#include "watchlist/core/delete_security.h"
+#include "watchlist/core/file_dependents.h"
 
 namespace tresolin {
 namespace {
@@ -192,6 +194,23 @@ TEST_F(PriceSourcesTest, CancelInTheProgressWindowEndsTheRunAndChangesNoPriceFil
   QTest::mouseClick(DialogDriver::Item(*Progress(), 2), Qt::LeftButton);
   ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }, 5000));
   EXPECT_EQ(home_.Read("daten/kurse/kurs0"), alpha_before);
+}
+
+TEST_F(PriceSourcesTest, ASecurityDeletedWhileItsPricesLoadGetsNoPriceFileBack) {
+  SetPriceSource(home_.home(),
+                 {0, SourceFormat::kCsv, "ALP", "", "", server_.Url("/alpha/{SYMBOL}?von={VON}")});
+  slow_ = std::chrono::milliseconds(800);
+  DialogDriver driver;
+  driver.Expect("KURSQUELLEN", DialogDriver::PressButton(103));
+  driver.Expect("KURSE_ERGEBNIS", DialogDriver::PressButton(1));
+  ChooseMenuItem();
+  ASSERT_TRUE(testing::WaitUntil([&] { return Progress() != nullptr; }));
+  // Meanwhile the user deletes Alpha in the list of watched securities.
+  FileDependents deps(home_.home());
+  ASSERT_EQ(DeleteSecurity(home_.home(), 0, deps), DeleteSecurityResult::kDeleted);
+  ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }, 5000));
+  EXPECT_FALSE(home_.Exists("daten/kurse/kurs0"));
+  EXPECT_EQ(ReadAllSecurities(home_.home()).size(), 1u);
 }
 
 }  // namespace
