@@ -1,7 +1,7 @@
 // Fuzz target for address templates: the first line is the template, the second the symbol, the
-// third a key's value (behind a marker that no other value holds). A usable template must keep
-// its scheme and server whatever the values are, the address sent must hold no blank, control or
-// non-ASCII byte, and the address shown never the key.
+// third a key's value, the rest the Kennummer. A usable template must keep its scheme and server
+// whatever the values are, the address sent must hold no blank, control or non-ASCII byte, and
+// the address shown must not depend on the key.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const std::string_view url_template = Line(rest);
   const std::string symbol(Line(rest));
-  const std::string key = "\x01KEY\x01" + std::string(Line(rest));
+  const std::string key = "k" + std::string(Line(rest));  // a key is never empty
   if (!tresolin::CheckUrlTemplate(url_template).empty()) return 0;
 
   const tresolin::TemplateValues values{symbol, std::string(rest), {29, 2, 2024}, {4, 1, 2027}};
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   for (char c : u.url)
     if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F) __builtin_trap();
-  const std::string encoded = tresolin::PercentEncode(key);
-  if (u.shown.find(encoded) != std::string::npos && symbol.find(key) == std::string::npos &&
-      rest.find(key) == std::string_view::npos && url_template.find(encoded) == std::string_view::npos)
-    __builtin_trap();
+  // The address shown is the same whatever the key's value is: it never carries the key.
+  const tresolin::ExpandedUrl other = tresolin::ExpandUrl(
+      url_template, values, [&](const std::string&) { return std::optional<std::string>(key + "Z"); });
+  if (other.shown != u.shown) __builtin_trap();
   return 0;
 }
