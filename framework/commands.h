@@ -14,6 +14,7 @@ inline constexpr int kPapiereDrucken = 109;
 inline constexpr int kInfo = 115;
 inline constexpr int kBtxKurserfassung = 123;
 inline constexpr int kCsvImport = 124;
+inline constexpr int kKurseAusDemInternet = 125;
 inline constexpr int kGespeicherteDepots = 130;
 inline constexpr int kGespeicherteGrafiken = 141;
 inline constexpr int kGrafikSpeichern = 142;

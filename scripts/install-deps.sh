@@ -10,6 +10,7 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libcups2-dev
+  libcurl4-openssl-dev nlohmann-json3-dev
   fonts-liberation xdg-utils qt6-translations-l10n
 )
 TEST_PACKAGES=(
@@ -20,6 +21,7 @@ TEST_PACKAGES=(
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file
   cups printer-driver-cups-pdf poppler-utils
+  openssl
 )
 
 case "${1:-}" in

@@ -14,6 +14,7 @@
 #include "framework/mdi_child.h"
 #include "framework/printing.h"
 #include "portfolios/ui/saved_depots.h"
+#include "quotes/ui/price_sources_dialog.h"
 #include "resources/main_menu.h"
 #include "resources/pictures.h"
 #include "shell/info_dialog.h"
@@ -121,6 +122,9 @@ bool MainFrame::HandleCommand(int id) {
       return true;
     case cmd::kCsvImport:
       RunCsvImport(this, session_->home);
+      return true;
+    case cmd::kKurseAusDemInternet:
+      RunPriceSources(this, session_->home);
       return true;
     case cmd::kHilfeIndex:
       ShowHelpIndex(this);

@@ -16,6 +16,7 @@ QString MenuHelpText(int id) {
       {115, "Informationen zu Tresolin..."},
       {123, "BTX-Kurserfassung starten/ ändern/ löschen..."},
       {124, "Kurse aus einer CSV-Datei importieren..."},
+      {125, "Kurse der Papiere aus dem Internet aktualisieren, Kursquellen ändern..."},
       {130, "Gespeichertes Depot öffnen/ hinzufügen/ umbenennen/ löschen..."},
       {141, "Gespeicherte Kursgrafik laden..."},
       {142, "Aktives Kursgrafikfenster unter altem Namen speichern"},

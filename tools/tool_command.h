@@ -39,7 +39,11 @@ struct ToolContext {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  Datum today = Today();  // the date sales are reckoned to
+  Datum today = Today();         // the date sales are reckoned to
+  bool err_is_terminal = false;  // standard error is a terminal: progress may be drawn there
+  // The command's output stands although it ends with an error (a run in which some items failed
+  // says which in its lines).
+  bool keep_output = false;
 };
 
 // A changing command takes the data home's lock for its whole run, waiting for it up to
@@ -59,7 +63,8 @@ struct ToolCommand {
 using FileCheck = std::vector<std::string> (*)(const DataHome& home);
 
 std::span<const ToolCommand> StoreCommands();
-std::span<const ToolCommand> CsvCommands();  // import-csv, export-csv
+std::span<const ToolCommand> CsvCommands();    // import-csv, export-csv
+std::span<const ToolCommand> QuoteCommands();  // source, sources, update-prices
 
 // Shared output helpers: `%.12g` for reals, FormatDatum for dates, "--.--.----" for none.
 std::string FormatReal(double value);

@@ -1,5 +1,7 @@
 // The command line of tresolin-tool: `[--home DIR] COMMAND ...`, dispatch over every slice's
 // commands, and the one place where errors become exit codes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "btx/core/descriptions.h"
 #include "charts/core/saved_charts.h"
 #include "portfolios/core/depot_files.h"
+#include "quotes/core/price_source.h"
 #include "store/core/byte_codec.h"
 #include "store/core/check.h"
 #include "store/core/datum.h"
@@ -26,13 +29,11 @@ namespace {
 // Every slice's commands and file checks. A new slice adds its table and its check here.
 using CommandTable = std::span<const ToolCommand> (*)();
 constexpr CommandTable kCommandTables[] = {
-    StoreCommands, CsvCommands, ChartCommands, PortfolioCommands, BtxCommands, WatchlistCommands,
+    StoreCommands,     CsvCommands, QuoteCommands,     ChartCommands,
+    PortfolioCommands, BtxCommands, WatchlistCommands,
 };
 constexpr FileCheck kFileChecks[] = {
-    CheckStoreFiles,
-    CheckChartFiles,
-    CheckDepotFiles,
-    CheckDescriptionFiles,
+    CheckStoreFiles, CheckChartFiles, CheckDepotFiles, CheckDescriptionFiles, CheckPriceSourceFile,
 };
 
 // `check` belongs to no slice: it runs the checks of all of them.
@@ -132,6 +133,23 @@ constexpr CommandSummary kSummaries[] = {
      "Writes the prices of security NUMMER as CSV to standard output: Datum;Kurs with German decimals, or "
      "with "
      "--format en Date,Close with ISO dates and a decimal point; --from and --to limit the period."},
+    {"source",
+     "Sets the price source of security NUMMER: the web address URL (http or https) with the placeholders "
+     "{SYMBOL} (the --symbol TEXT), {KENNUMMER}, {VON} and {BIS} (the period as yyyy-mm-dd), {VON_UNIX} and "
+     "{BIS_UNIX} (seconds since 1970, UTC) and {KEY:name} (an access key, read from TRESOLIN_KEY_NAME and "
+     "never stored); every value is percent-encoded. --format csv (the default) reads the answer as "
+     "import-csv does, with --date and --price naming the columns by number or header (detected when "
+     "left out); --format json takes --date and --price as paths such as $[*].date and $[*].close or "
+     "$.result[0].timestamp[*] and $.result[0].close[*]. --remove removes the source."},
+    {"sources", "Lists the price sources: NUMMER, symbol, format, date field, price field, URL."},
+    {"update-prices",
+     "Brings the prices of the given securities (all with a source when none is given) up to date from "
+     "their sources: from the day after the newest price to today, ten years back when none is stored or "
+     "with --full; only days of that period are stored, in one batch at the end. Downloads run in "
+     "parallel (4 by default, at most 2 to one server) with a time-out of 30 s, one retry, the proxy of "
+     "http_proxy, https_proxy and no_proxy, and verified certificates. Prints per security NUMMER, ok or "
+     "error, the number of new prices and the reason; exits 2 when any failed (the others are stored). "
+     "--dry-run stores nothing. A progress bar is drawn on standard error when it is a terminal."},
     {"btx-delete", "Deletes description N; the descriptions after it move down by one number."},
     {"delete-security",
      "Deletes the security NAME with its prices, its places in descriptions and saved charts and its link as "
@@ -171,12 +189,14 @@ void PrintHelp(std::ostream& os) {
         "  significant digits and \".\" as decimal point, dates as DD.MM.YYYY, a missing value as \"-\" or\n"
         "  --.--.----. Texts read from captured pages may hold any byte: control characters and the\n"
         "  backslash are written as \\xHH (two hexadecimal digits, \\x09 for TAB, \\x5C for \\). A command\n"
-        "  that fails writes nothing to standard output.\n"
+        "  that fails writes nothing to standard output\n"
+        "  (update-prices, whose lines say which security failed, excepted).\n"
         "\n"
         "exit status:\n"
         "  0  done\n"
         "  1  wrong usage or invalid input; nothing was written\n"
-        "  2  a file could not be read or written, or is damaged, or another process changes the data\n"
+        "  2  a file could not be read or written, or is damaged, or another process changes the data;\n"
+        "     update-prices: a security failed\n"
         "  3  refused by a rule of the program; nothing was written\n"
         "  4  check found problems\n";
 }
@@ -273,12 +293,14 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
 
   std::ostringstream buffered;
   int code = kExitFile;
+  bool keep_output = false;
   try {
     DataHome home(home_dir ? *home_dir : LocateDataHome(env, fs), fs);
     ToolContext ctx{home,
                     std::vector<std::string>(argv.begin() + static_cast<std::ptrdiff_t>(pos) + 1, argv.end()),
                     in, buffered, err};
     if (today) ctx.today = *today;
+    ctx.err_is_terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
     // As at a program start: finish what a crash interrupted before reading or changing
     // anything (an interrupted reorder may even have no master file yet). `check` only looks.
     std::optional<HomeLock> lock;
@@ -287,6 +309,7 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
       if (!lock && command->access == Access::kChanges) return kExitFile;
     }
     code = command->run(ctx);
+    keep_output = ctx.keep_output;
   } catch (const UsageError& e) {
     err << "tresolin-tool: " << e.what() << "\nusage: tresolin-tool [--home DIR] " << command->usage << '\n';
     return kExitUsage;
@@ -304,7 +327,7 @@ int RunTool(const std::vector<std::string>& argv, std::istream& in, std::ostream
     err << "tresolin-tool: " << e.what() << '\n';
     return kExitFile;
   }
-  if (code == kExitOk || code == kExitCheckFailed) out << buffered.str();
+  if (code == kExitOk || code == kExitCheckFailed || keep_output) out << buffered.str();
   return code;
 }
 

@@ -258,11 +258,12 @@ TEST_F(CsvImportTest, ReturnInTheFileNameReadsItAndImportWaitsForAReadFile) {
 
 TEST_F(CsvImportTest, MenuHelpAndWithoutSecuritiesOnlyABeep) {
   // The item's help text while the keyboard stands on it: Alt+E opens the menu from the bar, and
-  // Up from the top wraps to the last item.
+  // Up from the top wraps to the last item ("Kurse aus dem Internet..."), Up once more to it.
   QApplication::setActiveWindow(&frame());
   QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
   QMenu* erfassung = frame().Popup(1);
   ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
+  QTest::keyClick(erfassung, Qt::Key_Up);
   QTest::keyClick(erfassung, Qt::Key_Up);
   testing::ProcessEvents();
   EXPECT_EQ(erfassung->activeAction(), frame().MenuItem(cmd::kCsvImport));

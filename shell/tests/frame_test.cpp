@@ -76,6 +76,7 @@ const std::pair<int, const char*> kMenuHelp[] = {
     {106, "Beobachtete Papiere hinzufügen/ ändern/ löschen/ sortieren..."},
     {109, "Beobachtete Papiere ausdrucken..."},
     {124, "Kurse aus einer CSV-Datei importieren..."},
+    {125, "Kurse der Papiere aus dem Internet aktualisieren, Kursquellen ändern..."},
     {107, "Neue Kursgrafik definieren..."},
     {141, "Gespeicherte Kursgrafik laden..."},
     {142, "Aktives Kursgrafikfenster unter altem Namen speichern"},
@@ -208,7 +209,7 @@ TEST_F(FrameTest, MenuHasEveryItemInOrderWithItsStartState) {
   // Per popup: ids in order, 0 for a separator; negative ids start greyed.
   const QList<QList<int>> expected = {
       {-1, 6, 0, 7, 0, 24340},
-      {123, -108, 0, 106, 109, 0, 124},
+      {123, -108, 0, 106, 109, 0, 124, 125},
       {107, 141, -142, -145, -147, 0, -143, -144, -146},
       {130, 0, -150, -151, -153, 0, -155, -154, -152},
       {24336, 24337, 24335, 24338},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "btx/core/descriptions.h"
+#include "quotes/core/price_source.h"
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
 #include "store/core/price_file.h"
@@ -50,6 +51,7 @@ constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
 void FinishDeletion(const DataHome& home, std::int32_t nummer, SecurityDependents& deps) {
   RemoveSecurityFromDescriptions(home, nummer);
   deps.RemoveFromSavedCharts(nummer);
+  RemovePriceSource(home, nummer);
   if (DataFileExists(home, PriceFileName(nummer))) DeletePriceFile(home, nummer);
   Bytes bytes = ReadRecordFile(home, files::kPapiereDat, PapierRecord::kSize), out;
   if (RewriteMaster(home, bytes, kKeepAll, nummer, out)) WriteDataFile(home, files::kPapiereDat, out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "portfolios/core/depot_files.h"
+#include "quotes/core/price_source.h"
 #include "store/testing/crash_loop.h"
 #include "watchlist/core/file_dependents.h"
 #include "watchlist/core/watchlist_recovery.h"
@@ -52,8 +53,12 @@ class DeleteSecurityTest : public ::testing::Test {
 
 TEST_F(DeleteSecurityTest, RemovesTheSecurityAndEverythingThatRefersToIt) {
   testing::FakeDependents deps(t.home());
+  const PriceSource a{0, SourceFormat::kCsv, "A", "", "", "https://kurse.example.com/{SYMBOL}.csv"};
+  SetPriceSource(t.home(), a);
+  SetPriceSource(t.home(), {1, SourceFormat::kCsv, "B", "", "", "https://kurse.example.com/{SYMBOL}.csv"});
   EXPECT_EQ(DeleteSecurity(t.home(), 1, deps), DeleteSecurityResult::kDeleted);
   const DataHome& h = t.home();
+  EXPECT_EQ(ReadPriceSources(h), (std::vector<PriceSource>{a}));
   EXPECT_EQ(Names(h), (std::vector<std::string>{"A", "C", "W", "V"}));
   EXPECT_EQ(ReadSecurity(h, 2).Bezugspapier, -1);  // W was on B
   EXPECT_EQ(ReadSecurity(h, 3).Bezugspapier, 2);   // V on C stays

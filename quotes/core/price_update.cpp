@@ -1,0 +1,159 @@
+#include "quotes/core/price_update.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "store/core/master_file.h"
+#include "store/core/papier_record.h"
+#include "store/core/price_file.h"
+#include "store/core/text.h"
+
+namespace tresolin {
+
+namespace {
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The prices of days the file does not hold yet.
+std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vector<KursRecord>& prices,
+                     const std::optional<Datum>& newest) {
+  if (!newest) return prices.size();
+  if (std::all_of(prices.begin(), prices.end(),
+                  [&](const KursRecord& k) { return DatumBefore(*newest, k.Datum); }))
+    return prices.size();
+  const std::vector<KursRecord> stored = ReadAllPrices(home, nummer);
+  std::size_t n = 0;
+  for (const KursRecord& k : prices) {
+    n += !std::binary_search(stored.begin(), stored.end(), k, [](const KursRecord& a, const KursRecord& b) {
+      return DatumBefore(a.Datum, b.Datum);
+    });
+  }
+  return n;
+}
+
+std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSource>& sources,
+                                 std::span<const std::int32_t> numbers, const UpdateOptions& options,
+                                 const UpdateObserver& observer, const std::atomic<bool>* cancel) {
+  std::vector<std::int32_t> wanted(numbers.begin(), numbers.end());
+  if (wanted.empty())
+    for (const PriceSource& s : sources) wanted.push_back(s.nummer);
+  const std::vector<PapierRecord> securities = ReadAllSecurities(home);
+  std::map<std::int32_t, const PapierRecord*> security_of;
+  for (const PapierRecord& p : securities) security_of.emplace(p.Nummer, &p);
+  std::map<std::int32_t, const PriceSource*> source_by_number;
+  for (const PriceSource& s : sources) source_by_number.emplace(s.nummer, &s);
+  const std::vector<PriceRange> ranges = ReadPriceRanges(home, wanted);
+
+  std::vector<UpdateResult> results(wanted.size());
+  std::vector<const PriceSource*> source_of(wanted.size());
+  std::vector<std::optional<Datum>> newest(wanted.size());
+  std::vector<DownloadRequest> requests;
+  std::vector<std::size_t> request_of;  // request -> result
+  std::size_t done = 0;
+  auto finished = [&](const UpdateResult& r) {
+    ++done;
+    if (observer.finished) observer.finished(r, done, wanted.size());
+  };
+
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    UpdateResult& r = results[i];
+    r.nummer = wanted[i];
+    auto security = security_of.find(r.nummer);
+    auto source = source_by_number.find(r.nummer);
+    source_of[i] = source == source_by_number.end() ? nullptr : source->second;
+    if (security == security_of.end()) {
+      r.reason = "kein Wertpapier mit dieser Nummer";
+    } else if (!source_of[i]) {
+      r.reason = "keine Kursquelle";
+    } else {
+      if (ranges[i].last) newest[i] = ranges[i].last->Datum;
+      r.period = PeriodToFetch(newest[i], options.today, options.full);
+      if (!r.period) {
+        r.ok = true;  // up to date already
+      } else {
+        const TemplateValues values{source_of[i]->symbol, Trimmed(Cp1252ToUtf8(security->second->Kennummer)),
+                                    r.period->von, r.period->bis};
+        ExpandedUrl url = ExpandUrl(source_of[i]->url, values, options.keys);
+        r.shown_url = url.shown;
+        if (!url.problem.empty()) {
+          r.reason = url.problem;
+        } else {
+          requests.push_back({std::move(url.url), url.shown, std::move(url.secrets)});
+          request_of.push_back(i);
+          continue;
+        }
+      }
+    }
+    finished(r);
+  }
+
+  DownloadAll(
+      requests, options.download,
+      [&](std::size_t index, DownloadResult&& d) {
+        const std::size_t i = request_of[index];
+        UpdateResult& r = results[i];
+        if (!d.ok) {
+          r.reason = std::move(d.error);
+        } else {
+          ExtractedPrices e = ExtractPrices(d.body, *source_of[i], *r.period);
+          r.skipped = e.skipped;
+          if (!e.problem.empty()) {
+            r.reason = std::move(e.problem);
+          } else {
+            r.ok = true;
+            r.new_prices = CountNew(home, r.nummer, e.prices, newest[i]);
+            r.prices = std::move(e.prices);
+          }
+        }
+        finished(r);
+      },
+      [&](std::size_t index) {
+        if (observer.started) observer.started(wanted[request_of[index]]);
+      },
+      cancel);
+
+  if (!options.dry_run) {
+    const std::vector<PriceEntry> entries = PriceEntriesOf(results);
+    if (!entries.empty()) StorePrices(home, entries);
+  }
+  if (!options.keep_prices)
+    for (UpdateResult& r : results) r.prices = {};
+  return results;
+}
+
+}  // namespace
+
+std::optional<std::string> KeyFromEnvironment(const std::string& name) {
+  const char* value = std::getenv(KeyEnvironmentVariable(name).c_str());
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std::int32_t> numbers,
+                                       const UpdateOptions& options, const UpdateObserver& observer,
+                                       const std::atomic<bool>* cancel) {
+  return Update(home, ReadPriceSources(home), numbers, options, observer, cancel);
+}
+
+UpdateResult TestPriceSource(const DataHome& home, const PriceSource& source, const UpdateOptions& options,
+                             const std::atomic<bool>* cancel) {
+  UpdateOptions test = options;
+  test.dry_run = true;
+  test.keep_prices = true;
+  const std::int32_t nummer = source.nummer;
+  return Update(home, {source}, std::span(&nummer, 1), test, {}, cancel).front();
+}
+
+std::vector<PriceEntry> PriceEntriesOf(std::span<const UpdateResult> results) {
+  std::vector<PriceEntry> entries;
+  for (const UpdateResult& r : results)
+    for (const KursRecord& k : r.prices)
+      entries.push_back({static_cast<std::int16_t>(r.nummer), k.Kurs, k.Datum});
+  return entries;
+}
+
+}  // namespace tresolin
