@@ -220,7 +220,14 @@ TEST_F(StartupTest, ASecondProgramOnTheSameDataIsToldWhoUsesThemAndEndsOrTriesAg
   other.start(TRESOLIN_PROGRAM, {});
   ASSERT_TRUE(other.waitForStarted());
   const std::string other_holder = std::to_string(other.processId()) + " tresolin\n";
-  ASSERT_TRUE(testing::WaitUntil([&] { return home_.Read("daten/tresolin.lck") == other_holder; }, 60000));
+  // It holds the lock before it finishes what a crash left, so it is up only once it has made the
+  // master files, the last of its start-up; a neuord.dat written sooner would be its leftover.
+  ASSERT_FALSE(home_.Exists("daten/kurse/papiere.dat"));
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        return home_.Read("daten/tresolin.lck") == other_holder && home_.Exists("daten/kurse/papiere.dat");
+      },
+      60000));
   // It has a reorder open: its neuord.dat is live.
   home_.Write("daten/kurse/neuord.dat", "");
 
