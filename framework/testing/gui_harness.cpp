@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -96,6 +98,20 @@ void ProcessEvents(int ms) {
   QCoreApplication::processEvents();
   if (ms > 0) QTest::qWait(ms);
   QCoreApplication::processEvents();
+}
+
+void DoubleClickCaption(QMdiSubWindow* sub) {
+  const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
+    QApplication::sendEvent(sub, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
 }
 
 DialogDriver::DialogDriver() : previous_(CurrentModalObserver()) { SetModalObserver(this); }

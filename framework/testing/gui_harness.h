@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -20,6 +21,9 @@ void EnsureApplication();
 bool WaitUntil(const std::function<bool()>& done, int ms = 2000);
 // Lets posted events run.
 void ProcessEvents(int ms = 0);
+// The user maximises (or restores) a child window with a double click on its caption: the pointer
+// comes to rest on the caption, right of the window's icon and left of its buttons, and clicks twice.
+void DoubleClickCaption(QMdiSubWindow* sub);
 
 class DialogDriver : public ModalObserver {
  public:

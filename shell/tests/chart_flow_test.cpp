@@ -8,9 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QSet>
-#include <QStyle>
 #include <QTest>
 #include <functional>
 
@@ -435,19 +433,8 @@ TEST_F(ChartFlowTest, ChangedSettingsKeepTheWindowsStateWhenAnotherWasMaximised)
   NewChart("Alpha");
   KursWindow* first = Chart();
   ASSERT_NE(first, nullptr);
-  // The pointer comes to rest on the caption, right of the icon, and clicks twice: maximised.
   QMdiSubWindow* sub = first->SubWindow();
-  const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
-  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
-    QApplication::sendEvent(sub, &e);
-  };
-  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  testing::DoubleClickCaption(sub);  // maximised
   testing::ProcessEvents(20);
   ASSERT_TRUE(sub->isMaximized());
   NewChart("Beta");

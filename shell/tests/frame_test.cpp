@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTest>
 
 #include "controls/status_bar.h"
@@ -503,19 +502,7 @@ TEST_F(FrameTest, NewChildOpensMaximisedWhileAnotherIsMaximised) {
   EXPECT_FALSE(a->IsMaximised());
   // The user maximises the window with a double click on its title bar.
   QMdiSubWindow* sub = a->SubWindow();
-  // On the caption, right of the window's icon and left of its buttons.
-  const QPoint title(28, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2 + 2);
-  // The pointer comes to rest on the caption, then clicks twice.
-  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, title, sub->mapToGlobal(title), button, held, Qt::NoModifier);
-    QApplication::sendEvent(sub, &e);
-  };
-  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-  send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  testing::DoubleClickCaption(sub);
   testing::ProcessEvents();
   ASSERT_TRUE(sub->isMaximized());
   EXPECT_TRUE(a->IsMaximised());
