@@ -55,14 +55,6 @@ class ChartFlowTest : public ProgramTest {
     QTest::keyClick(&frame(), static_cast<Qt::Key>(key), mods);
     testing::ProcessEvents();
   }
-  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
-  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), popup, Qt::AltModifier);
-    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
-    QTest::keyClick(frame().Popup(popup_index), item);
-    testing::ProcessEvents(20);
-  }
   // "&Kursgrafik", then the item's letter.
   void ChartMenu(Qt::Key item) { Choose(Qt::Key_K, 2, item); }
   // A chart of one security through "&Kursgrafik", "&Neu...".

@@ -88,14 +88,6 @@ class ChartPrintTest : public ProgramTest {
       entries.push_back({static_cast<std::int16_t>(created.Nummer), price, Day(offset)});
     StorePrices(home_.home(), entries);
   }
-  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
-  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), popup, Qt::AltModifier);
-    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
-    QTest::keyClick(frame().Popup(popup_index), item);
-    testing::ProcessEvents(20);
-  }
   void Print() { Choose(Qt::Key_D, 0, Qt::Key_D); }  // "&Datei", "&Drucken"
   // "&Kursgrafik", "&Neu...": Alpha and Beta, absolute prices.
   void OpenChart() {

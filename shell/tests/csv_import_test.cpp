@@ -81,14 +81,7 @@ class CsvImportTest : public ProgramTest {
   QString BankFile() const { return QString::fromStdString((home_.root() / "bank.csv").string()); }
 
   // "&Erfassung" with Alt+E, then "CSV-&Import..." with its mnemonic.
-  void ChooseCsvImport() {
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
-    QMenu* erfassung = frame().Popup(1);
-    ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
-    QTest::keyClick(erfassung, Qt::Key_I);
-    testing::ProcessEvents();
-  }
+  void ChooseCsvImport() { Choose(Qt::Key_E, 1, Qt::Key_I); }
 };
 
 TEST_F(CsvImportTest, ImportFromABankExportWithAnotherPriceColumn) {

@@ -59,14 +59,8 @@ class PriceSourcesTest : public ProgramTest {
                              Iso(today_).toStdString() + ",12.25\n" + Iso(older_).toStdString() + ",99\n";
     return {200, {}, body, slow_};
   }
-  void ChooseMenuItem() {
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
-    QMenu* erfassung = frame().Popup(1);
-    ASSERT_TRUE(testing::WaitUntil([&] { return erfassung->isVisible(); }));
-    QTest::keyClick(erfassung, Qt::Key_N);
-    testing::ProcessEvents();
-  }
+  // "&Erfassung", "Kurse aus dem I&nternet...".
+  void ChooseMenuItem() { Choose(Qt::Key_E, 1, Qt::Key_N); }
   QDialog* Progress() { return frame().findChild<QDialog*>("KURSE_LADEN"); }
 
   const Datum today_ = Today();

@@ -26,15 +26,6 @@ class PrintCommandsTest : public ProgramTest {
     printer_->Clear();
     Start();
   }
-  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
-  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
-    // The offscreen platform has no window manager that hands the activation back to the frame
-    // when a dialog closes.
-    QApplication::setActiveWindow(&frame());
-    QTest::keyClick(&frame(), popup, Qt::AltModifier);
-    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
-    QTest::keyClick(frame().Popup(popup_index), item);
-  }
 
   static inline testing::PdfPrinter* printer_ = nullptr;
   static inline QString why_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -43,6 +45,16 @@ class ProgramTest : public ::testing::Test {
     testing::ProcessEvents();
   }
   MainFrame& frame() { return *program_->frame; }
+  // A menu command as a user chooses it: Alt with the popup's mnemonic, then the item's.
+  void Choose(Qt::Key popup, int popup_index, Qt::Key item) {
+    // The offscreen platform has no window manager that hands the activation back to the frame
+    // when a dialog closes.
+    QApplication::setActiveWindow(&frame());
+    QTest::keyClick(&frame(), popup, Qt::AltModifier);
+    ASSERT_TRUE(testing::WaitUntil([&] { return frame().Popup(popup_index)->isVisible(); }));
+    QTest::keyClick(frame().Popup(popup_index), item);
+    testing::ProcessEvents(20);
+  }
 
   tresolin::testing::TempHome home_;
   std::unique_ptr<Program> program_;
