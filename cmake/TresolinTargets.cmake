@@ -38,24 +38,30 @@ function(tresolin_add_ui_library name)
   target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS} Qt6::Widgets)
 endfunction()
 
-# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI | SCREEN_READER] [PRINTER] [TIMEOUT s] [LABELS ...]
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI | SCREEN_READER | WINDOW_MANAGER] [PRINTER] [TIMEOUT s]
+#                   [LABELS ...]
 #                   [DEFINITIONS ...] [ENVIRONMENT ...])
 # Adds one GoogleTest program to CTest (nothing without TRESOLIN_TESTS). GUI tests run Qt on the
 # offscreen platform, with the leak suppressions for the font libraries. SCREEN_READER tests run
 # Qt on a virtual X screen with its accessibility bridge on, in a D-Bus session of their own with
 # the accessibility bus up, so that an AT-SPI client reads the windows as a screen reader does.
+# WINDOW_MANAGER tests run Qt on a virtual X screen managed by openbox, for what only a real window
+# manager does to windows.
 # PRINTER tests print on the CUPS scheduler that the fixture `cups` (framework/CMakeLists.txt)
 # starts once before them.
 function(tresolin_add_test name)
   if(NOT TRESOLIN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;PRINTER;SCREEN_READER" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;PRINTER;SCREEN_READER;WINDOW_MANAGER" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
   if(T_SCREEN_READER)
     add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/framework/testing/with_screen_reader.sh
+                                  $<TARGET_FILE:${name}>)
+  elseif(T_WINDOW_MANAGER)
+    add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/framework/testing/with_window_manager.sh
                                   $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
@@ -73,6 +79,11 @@ function(tresolin_add_test name)
   if(T_SCREEN_READER)
     list(APPEND labels gui)
     list(APPEND env "QT_QPA_PLATFORM=xcb" "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
+  endif()
+  if(T_WINDOW_MANAGER)
+    list(APPEND labels gui)
+    list(APPEND env "QT_QPA_PLATFORM=xcb"
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${env}")

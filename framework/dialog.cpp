@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 
 #include "framework/clickable_label.h"
@@ -28,6 +29,10 @@ namespace tresolin {
 Dialog::Dialog(const QString& resource_name, QWidget* parent, int help_context)
     : QDialog(parent), help_context_(help_context) {
   setObjectName(resource_name);
+  // A dialog is moved and closed, never minimised or maximised: a title bar and a close box only,
+  // whatever the platform adds to dialogs by default.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   // F1 asks for help as the dialog's help button does, wherever the focus is; a dialog without
   // an enabled help button has none to give.
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -186,6 +191,17 @@ void Dialog::showEvent(QShowEvent* event) {
     resize(width() + lacking, height());
   }
   QDialog::showEvent(event);
+}
+
+void Dialog::changeEvent(QEvent* event) {
+  // Some window managers maximise any window, whatever it asks for (openbox on a double click on the
+  // title bar, or with a maximise button it draws anyway); a dialog's controls keep their places and
+  // would sit in a corner of the screen. Minimising is left to the manager: it takes the whole
+  // program with the dialog, and brings both back together.
+  constexpr Qt::WindowStates kSpread = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (event->type() == QEvent::WindowStateChange && (windowState() & kSpread))
+    QTimer::singleShot(0, this, [this, kSpread] { setWindowState(windowState() & ~kSpread); });
+  QDialog::changeEvent(event);
 }
 
 QString Dialog::ItemText(int id) const {

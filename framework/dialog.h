@@ -122,6 +122,8 @@ class Dialog : public QDialog {
   void reject() override;
   // Widens a dialog narrower than its caption before it shows.
   void showEvent(QShowEvent* event) override;
+  // Takes back a maximised or full-screen state that the window manager gave.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Connect(int id, QWidget* w);

@@ -17,7 +17,7 @@ TEST_PACKAGES=(
   git clang libclang-rt-14-dev llvm clang-format
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev libsqlite3-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file
   cups printer-driver-cups-pdf poppler-utils
