@@ -182,6 +182,27 @@ TEST_F(ChartDrawingTest, LegendRowsShowTheCursorDayInterpolatedDaysWithAStar) {
   EXPECT_GT(CountColour(image, QColor(255, 0, 0), QRect(7, 30, 200, 12)), 0);
 }
 
+TEST_F(ChartDrawingTest, LegendValuesWiderThanTheirColumnsNeverTouchTheirNeighbours) {
+  Build({Prices({{0, 12345678.5}, {4, 98765432.25}})}, {kStart, Day(4)});
+  LegendPicture lg;
+  lg.series = &series;
+  lg.definition = &definition;
+  lg.names = {"Alpha", "", "", ""};
+  lg.cursordatum = Day(1);
+  // The text form keeps every digit; only the picture has to fit.
+  EXPECT_TRUE(LegendText(lg).contains("Max.Kurs 98765432.25")) << LegendText(lg).toStdString();
+  QImage image(600, LegendHeight(definition), QImage::Format_RGB32);
+  QPainter p(&image);
+  DrawLegend(p, image.rect(), lg);
+  p.end();
+  // Just right of where the date and each price end, the row's band stays empty, so that the next
+  // value starts apart from it.
+  for (const int end : {270, 330, 390, 450})
+    EXPECT_EQ(CountColour(image, Qt::black, QRect(end + 1, 18, 2, 12)), 0) << "after x=" << end;
+  // The widest values still show, cut.
+  EXPECT_GT(CountColour(image, Qt::black, QRect(460, 18, 50, 12)), 0);
+}
+
 TEST_F(ChartDrawingTest, OnBlackAndWhitePaperEveryPriceAxisIsDrawnAndLaterCurvesCarryMarkers) {
   // Three securities of prices with one switchable axis on screen; paper shows all three axes.
   Build({Wave(400, 100, 20), Wave(400, 50, 10), Wave(400, 20, 5)}, {kStart, Day(399)});

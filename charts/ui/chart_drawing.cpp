@@ -482,18 +482,29 @@ void DrawLegend(QPainter& p, const QRect& area, const LegendPicture& lg) {
   const std::pair<int, const char*> titles[] = {{7, "Papiere"},    {210, "Cursordatum"}, {275, "Cursorkurs"},
                                                 {340, "Min.Kurs"}, {400, "Max.Kurs"},    {460, "Durchschn."}};
   for (const auto& [x, title] : titles) ChartText(p, font, x, 5, QString::fromUtf8(title));
+  // A value in its column from `left` to `right`, a few pixels short of the next column: one wider
+  // than that (a price past a million, a long name) ends in an ellipsis inside it, so that two
+  // values never touch.
+  const QFontMetrics metrics(font.font, p.device());
+  auto cell = [&](int left, int right, int y, const QString& text, Qt::Alignment align) {
+    constexpr int kGap = 4;
+    const int room = right - left - kGap;
+    const QString shown =
+        metrics.horizontalAdvance(text) > room ? metrics.elidedText(text, Qt::ElideRight, room) : text;
+    ChartText(p, font, align & Qt::AlignRight ? right : left, y, shown, align);
+  };
   for (int i = 0; i < Count(*lg.definition); ++i) {
     if (lg.definition->Papiere[static_cast<std::size_t>(i)] == -1) continue;
     const LegendRow row = RowOf(lg, i);
     const int y = 12 * i + 18;
     p.setPen(i == 0 ? QColor(Qt::black) : lg.colours[static_cast<std::size_t>(i)]);
-    ChartText(p, font, 7, y, row.name);
+    cell(7, 210, y, row.name, Qt::AlignLeft);
     if (!row.values) continue;
-    ChartText(p, font, 210, y, row.datum);
-    ChartText(p, font, 330, y, row.cursor, Qt::AlignRight);
-    ChartText(p, font, 390, y, row.min, Qt::AlignRight);
-    ChartText(p, font, 450, y, row.max, Qt::AlignRight);
-    ChartText(p, font, 510, y, row.schnitt, Qt::AlignRight);
+    cell(210, 270, y, row.datum, Qt::AlignLeft);
+    cell(270, 330, y, row.cursor, Qt::AlignRight);
+    cell(330, 390, y, row.min, Qt::AlignRight);
+    cell(390, 450, y, row.max, Qt::AlignRight);
+    cell(450, 510, y, row.schnitt, Qt::AlignRight);
   }
   p.restore();
 }
