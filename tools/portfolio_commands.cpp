@@ -35,6 +35,9 @@ std::string ParseDepotName(std::string_view utf8) {
   std::string name = FromUtf8(utf8);
   if (name.size() > DepotRecord::kMaxNameLength)
     throw UsageError("a portfolio name has at most 40 characters");
+  // The program's list and window caption would show nothing to tell the portfolio by.
+  if (name.find_first_not_of(' ') == std::string::npos)
+    throw UsageError("a portfolio name needs a character other than a blank");
   return name;
 }
 

@@ -29,10 +29,11 @@ bool ChartNameDialog::Dispatch(int id, tresolin::Notify what) { return Map().Dis
 
 void ChartNameDialog::Speichern() {
   // The name goes into a 41-byte field of the saved-charts file and becomes a window caption:
-  // only what that field can hold is taken, and an empty name would give a window without a
-  // caption and a blank entry in the list of saved charts.
+  // only what that field can hold is taken, and an empty or blank name would give a window
+  // without a caption and a blank entry in the list of saved charts.
   std::optional<std::string> bytes = ToCp1252(ItemText(kName));
-  if (!bytes || bytes->empty() || bytes->size() > 40 || bytes->find('\0') != std::string::npos) {
+  if (!bytes || bytes->find_first_not_of(' ') == std::string::npos || bytes->size() > 40 ||
+      bytes->find('\0') != std::string::npos) {
     Beep();
     FocusItem(kName);
     return;

@@ -313,20 +313,23 @@ TEST_F(DepotDialogsTest, SavedPortfoliosAreCreatedWithUniqueNamesRenamedAndKeptO
   EXPECT_EQ(opened->windowTitle(), "Depot: musterdepot");
 }
 
-TEST_F(DepotDialogsTest, AnEmptyNameIsWrongInputForANewAndARenamedPortfolio) {
+TEST_F(DepotDialogsTest, AnEmptyOrBlankNameIsWrongInputForANewAndARenamedPortfolio) {
   Portfolio("Musterdepot");
   Start();
   const std::string names = home_.Read("daten/depots/depots.dat");
   testing::BeepCounter beeps;
-  const DialogDriver::Answer empty_name = [&](QDialog& d) {
-    const int before = beeps.count();
-    DialogDriver::SetText(d, 101, "");
-    DialogDriver::Press(d, 1);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(beeps.count(), before + 1);
-    EXPECT_EQ(FocusId(d), 101);
-    EXPECT_EQ(home_.Read("daten/depots/depots.dat"), names);
-    DialogDriver::Press(d, 2);
+  // Blanks alone show as nothing in the list and the caption, as no name does.
+  const auto refused = [&](const QString& name) -> DialogDriver::Answer {
+    return [&, name](QDialog& d) {
+      const int before = beeps.count();
+      DialogDriver::SetText(d, 101, name);
+      DialogDriver::Press(d, 1);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(beeps.count(), before + 1);
+      EXPECT_EQ(FocusId(d), 101);
+      EXPECT_EQ(home_.Read("daten/depots/depots.dat"), names);
+      DialogDriver::Press(d, 2);
+    };
   };
   DialogDriver driver;
   driver.Expect("GESPEICHERTE_DEPOTS", [](QDialog& d) {
@@ -335,8 +338,8 @@ TEST_F(DepotDialogsTest, AnEmptyNameIsWrongInputForANewAndARenamedPortfolio) {
     EXPECT_EQ(List(d, 110)->item(0)->text(), "Musterdepot");
     DialogDriver::Press(d, 2);
   });
-  driver.Expect("DEPOT_BENENNEN", empty_name);
-  driver.Expect("DEPOT_BENENNEN", empty_name);
+  driver.Expect("DEPOT_BENENNEN", refused(""));
+  driver.Expect("DEPOT_BENENNEN", refused("   "));
   Key(Qt::Key_D);
   EXPECT_EQ(driver.Pending(), 0);
   EXPECT_EQ(beeps.count(), 2);

@@ -62,10 +62,11 @@ class NameDialog : public Dialog {
 
  private:
   void Ok() {
-    // A name the data file cannot hold is wrong input, and so is none at all: the list and the
-    // window's caption would show nothing to tell the portfolio by.
+    // A name the data file cannot hold is wrong input, and so is none at all or blanks alone: the
+    // list and the window's caption would show nothing to tell the portfolio by.
     std::optional<std::string> name = ToCp1252(ItemText(kNameEdit));
-    if (!name || name->empty() || name->size() > DepotRecord::kMaxNameLength) {
+    if (!name || name->find_first_not_of(' ') == std::string::npos ||
+        name->size() > DepotRecord::kMaxNameLength) {
       Beep();
       FocusItem(kNameEdit);
       return;

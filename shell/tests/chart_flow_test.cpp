@@ -396,18 +396,22 @@ TEST_F(ChartFlowTest, ProgramSettingsBlackenChartsAndChartSettingsRecreateTheWin
   EXPECT_EQ(changed->Definition().Darstellung, DisplayMode::kPercentOfStart);
 }
 
-TEST_F(ChartFlowTest, SaveAsRefusesAnEmptyName) {
+TEST_F(ChartFlowTest, SaveAsRefusesAnEmptyOrBlankName) {
   NewChart("Alpha");
   KursWindow* chart = Chart();
   ASSERT_NE(chart, nullptr);
   testing::BeepCounter beeps;
   DialogDriver driver;
   driver.Expect("KURSGR_SPEICHERN", [&](QDialog& d) {
-    DialogDriver::Press(d, 131);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(beeps.count(), 1);
-    EXPECT_EQ(d.focusWidget(), DialogDriver::Item(d, 101));
-    EXPECT_EQ(SavedCharts(), "");
+    int expected_beeps = 0;
+    for (const char* name : {"", "   "}) {
+      DialogDriver::SetText(d, 101, name);
+      DialogDriver::Press(d, 131);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(beeps.count(), ++expected_beeps) << "'" << name << "'";
+      EXPECT_EQ(d.focusWidget(), DialogDriver::Item(d, 101));
+      EXPECT_EQ(SavedCharts(), "");
+    }
     DialogDriver::Press(d, 2);
   });
   ChartMenu(Qt::Key_U);  // "Speichern &unter..."
