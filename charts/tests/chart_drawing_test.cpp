@@ -160,6 +160,25 @@ TEST_F(ChartDrawingTest, CurveEndsAtTheLastPriceUnlessARecordAfterTheEndCarriesI
   EXPECT_GT(CountColour(ended, Qt::black, QRect(x5 - 1, y5 - 1, 3, 3)), 0);
 }
 
+TEST_F(ChartDrawingTest, DayTextsNeverRunPastTheRightEdge) {
+  Build({Wave(330, 50, 5)}, {kStart, Day(329)});
+  const ChartPicture pic = Picture();
+  // The picture drawn into an area narrower than the image: what lies right of the area is what a
+  // window or a page would cut off.
+  for (int width = 300; width <= 460; width += 5) {
+    constexpr int kHeight = 300;
+    QImage image(width + 60, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const ChartLayout l = DrawChart(p, QRect(0, 0, width, kHeight), pic);
+    p.end();
+    int ink = 0;
+    for (int y = l.time_axis_y; y < kHeight; ++y)
+      for (int x = width; x < image.width(); ++x) ink += image.pixelColor(x, y) != Qt::white;
+    EXPECT_EQ(ink, 0) << "width " << width;
+  }
+}
+
 TEST_F(ChartDrawingTest, LegendRowsShowTheCursorDayInterpolatedDaysWithAStar) {
   Build({Prices({{0, 100}, {4, 140}}), Prices({{0, 10}, {2, 20}})}, {kStart, Day(4)});
   LegendPicture lg;

@@ -163,7 +163,8 @@ void DrawValueAxes(QPainter& p, const ChartLayout& l, const ChartPicture& pic, c
   }
 }
 
-void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic, const AxisRules& rules) {
+void DrawTimeAxis(QPainter& p, const QRect& area, const ChartLayout& l, const ChartPicture& pic,
+                  const AxisRules& rules) {
   const ChartSeries& s = *pic.series;
   p.setPen(SolidPen(pic.colours[0]));
   HLine(p, l.plot_left, l.plot_right, l.time_axis_y);
@@ -173,6 +174,7 @@ void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic, co
   if (per_label < 1) per_label = 1;
   const int step = std::max(1, Nearest(per_label));
   const int text_y = l.plot_bottom - l.textzeile;
+  const QFontMetrics metrics(pic.font.font, p.device());
   Datum day = s.EffStart;
   for (std::int32_t k = 0; k < days; k += step) {
     const double x = l.plot_left + k * l.pro_tag;
@@ -180,10 +182,10 @@ void DrawTimeAxis(QPainter& p, const ChartLayout& l, const ChartPicture& pic, co
     VLine(p, Nearest(x), l.time_axis_y, l.plot_bottom - rules.tick_end_rise);
     p.setPen(pic.colours[0]);
     const QString text = TwoDigits(day.Tag) + "." + TwoDigits(day.Monat);
-    if (rules.centred_days)
-      ChartText(p, pic.font, Nearest(x), text_y, text, Qt::AlignHCenter);
-    else
-      ChartText(p, pic.font, Nearest(x - 13), text_y, text);
+    const int width = metrics.horizontalAdvance(text);
+    const int text_left = rules.centred_days ? Nearest(x) - width / 2 : Nearest(x - 13);
+    // A day near the right edge keeps its tick; its text would be cut there ("27.1"), so it has none.
+    if (text_left + width <= area.x() + area.width()) ChartText(p, pic.font, text_left, text_y, text);
     for (int j = 0; j < step; ++j) day = NextDay(day);
   }
 }
@@ -374,7 +376,7 @@ ChartLayout DrawChart(QPainter& p, const QRect& area, const ChartPicture& pic) {
     return l;
   }
   const AxisRules rules = RulesOf(pic);
-  DrawTimeAxis(p, l, pic, rules);
+  DrawTimeAxis(p, area, l, pic, rules);
   DrawValueAxes(p, l, pic, rules);
   const ChartSeries& s = *pic.series;
   if (pic.definition->Darstellung == DisplayMode::kPercentOfStart && s.GesamtDefiniert &&
