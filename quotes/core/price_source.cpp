@@ -84,6 +84,7 @@ std::string WritePriceSourcesText(std::span<const PriceSource> sources) {
 
 std::vector<PriceSource> ReadPriceSourcesText(std::string_view text, std::vector<std::string>* problems) {
   std::vector<PriceSource> sources;
+  std::vector<bool> seen(10000);  // by Wertpapiernummer, which the check below keeps under 10,000
   long number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -120,10 +121,11 @@ std::vector<PriceSource> ReadPriceSourcesText(std::string_view text, std::vector
       problem(why);
       continue;
     }
-    if (FindPriceSource(sources, s.nummer)) {
+    if (seen[static_cast<std::size_t>(s.nummer)]) {
       problem("zweite Kursquelle für Nummer " + std::to_string(s.nummer));
       continue;
     }
+    seen[static_cast<std::size_t>(s.nummer)] = true;
     sources.push_back(std::move(s));
   }
   std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.nummer < b.nummer; });
