@@ -146,9 +146,8 @@ constexpr CommandSummary kSummaries[] = {
     {"key",
      "Stores the access key NAME of {KEY:NAME} in the desktop's keyring (Secret Service), or replaces it: "
      "--set reads the value from the first line of standard input (typed without echo on a terminal), "
-     "never from the command line, where every user sees it in the process list. --remove removes it. Fails "
-     "(2) when no keyring is reachable. The program's source dialog does the "
-     "same."},
+     "never from the command line, where every user sees it in the process list. --remove removes it. "
+     "Fails (2) when no keyring is reachable. The program's source dialog does the same."},
     {"update-prices",
      "Brings the prices of the given securities (all with a source when none is given) up to date from "
      "their sources: from the day after the newest price to today, ten years back when none is stored or "
