@@ -203,7 +203,7 @@ class PriceSourceDialog : public Dialog {
     EnableItem(kRemoveKey, state.stored);
     if (!state.reachable)
       SetItemText(kKeyState, "Kein Schlüsselbund erreichbar: der Wert von " + key +
-                                 " kann nicht gespeichert werden; " + "er wird aus " +
+                                 " kann nicht gespeichert werden; er wird aus " +
                                  FromUtf8(KeyEnvironmentVariable(name)) + " gelesen.");
     else if (state.stored)
       SetItemText(kKeyState, "Für " + key + " ist ein Wert im Schlüsselbund gespeichert.");
