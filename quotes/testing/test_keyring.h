@@ -25,4 +25,14 @@ inline bool KeyringReady() {
   return false;
 }
 
+// Locks the test's keyring, as a user who dismisses its unlock prompt leaves it: nothing can be
+// stored in it any more. It stays locked for the rest of the program (its prompt never shows:
+// with_keyring.sh gives the session no display).
+inline bool LockTestKeyring() {
+  return std::system(
+             "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+             "org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login "
+             ">/dev/null") == 0;
+}
+
 }  // namespace tresolin::testing

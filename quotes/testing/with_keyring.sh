@@ -3,10 +3,13 @@
 # gnome-keyring-daemon serving the Secret Service, with a login keyring made and unlocked for the
 # run in a temporary folder. No test ever reaches the user's own keyring, and nothing asks for a
 # password. The program learns from TRESOLIN_TEST_KEYRING whether the keyring is up (1) or could
-# not be set up (0: the keyring tests skip, or fail under TRESOLIN_REQUIRE_KEYRING=1).
+# not be set up (0: the keyring tests skip, or fail under TRESOLIN_REQUIRE_KEYRING=1). The session
+# has no display, so that a prompt of the keyring (to unlock it) fails at once instead of showing up
+# on the desktop of whoever runs the tests.
 #
 #   with_keyring.sh PROGRAM [ARGS...]
 set -u
+unset DISPLAY WAYLAND_DISPLAY
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tresolin-keyring.XXXXXX") || exit 1
 mkdir -m 700 "$dir/run"
 dbus-run-session -- sh -c '

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,7 @@ using testing::HttpResponse;
 constexpr const char* kTyped = "Tippt/3e1f";
 constexpr const char* kTypedEncoded = "Tippt%2F3e1f";
 constexpr const char* kReplaced = "ersetzt-88c4";
+constexpr const char* kRefused = "abgelehnt-06d7";
 
 template <class T>
 T* Control(QDialog& d, int id) {
@@ -168,9 +170,33 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
     EXPECT_EQ(driver.Pending(), 0);
   }
   EXPECT_EQ(LookUpKeyInKeyring("demo").value, std::nullopt);
+
+  // The keyring locked (its unlock prompt dismissed): OK beeps, says so, and neither the key nor
+  // the changed address is stored.
+  ASSERT_TRUE(testing::LockTestKeyring());
+  {
+    DialogDriver driver;
+    testing::BeepCounter beeps;
+    EditAlpha(driver);
+    driver.Expect("KURSQUELLE", [&](QDialog& d) {
+      DialogDriver::SetText(d, 101, url + "&neu=1");
+      TypeKey(d, kRefused);
+      DialogDriver::Press(d, 1);
+      EXPECT_EQ(beeps.count(), 1);
+      EXPECT_EQ(State(d),
+                "Der Schlüsselbund hat den Wert von demo nicht angenommen; nichts wurde gespeichert.");
+      auto* edit = Control<QLineEdit>(d, 108);
+      EXPECT_EQ(d.focusWidget(), edit);
+      EXPECT_EQ(edit->selectionLength(), static_cast<int>(std::strlen(kRefused)));
+      Saw(d);
+      DialogDriver::Press(d, 2);
+    });
+    Open();
+    EXPECT_EQ(driver.Pending(), 0);
+  }
   EXPECT_EQ(ReadPriceSources(home_.home()).at(0).url, url.toStdString());
 
-  for (const char* secret : {kTyped, kTypedEncoded, kReplaced}) {
+  for (const char* secret : {kTyped, kTypedEncoded, kReplaced, kRefused}) {
     EXPECT_EQ(shown_.indexOf(secret), -1) << shown_.toStdString();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.root())) {
       if (!entry.is_regular_file()) continue;
