@@ -38,9 +38,8 @@ function(tresolin_add_ui_library name)
   target_link_libraries(${name} PUBLIC tresolin_options ${L_LIBS} Qt6::Widgets)
 endfunction()
 
-# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI | SCREEN_READER | WINDOW_MANAGER] [PRINTER] [TIMEOUT s]
-#                   [LABELS ...]
-#                   [DEFINITIONS ...] [ENVIRONMENT ...])
+# tresolin_add_test(NAME SOURCES... [LIBS ...] [GUI | SCREEN_READER | WINDOW_MANAGER] [PRINTER]
+#                   [KEYRING | NO_KEYRING] [TIMEOUT s] [LABELS ...] [DEFINITIONS ...] [ENVIRONMENT ...])
 # Adds one GoogleTest program to CTest (nothing without TRESOLIN_TESTS). GUI tests run Qt on the
 # offscreen platform, with the leak suppressions for the font libraries. SCREEN_READER tests run
 # Qt on a virtual X screen with its accessibility bridge on, in a D-Bus session of their own with
@@ -48,12 +47,16 @@ endfunction()
 # WINDOW_MANAGER tests run Qt on a virtual X screen managed by openbox, for what only a real window
 # manager does to windows.
 # PRINTER tests print on the CUPS scheduler that the fixture `cups` (framework/CMakeLists.txt)
-# starts once before them.
+# starts once before them. KEYRING tests run in a D-Bus session of their own with a Secret Service
+# and an unlocked keyring of their own (quotes/testing/with_keyring.sh); NO_KEYRING tests run where
+# no session bus is reachable, so that their access keys come from the environment and never from
+# the keyring of the user who runs them.
 function(tresolin_add_test name)
   if(NOT TRESOLIN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;PRINTER;SCREEN_READER;WINDOW_MANAGER" "TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;PRINTER;SCREEN_READER;WINDOW_MANAGER;KEYRING;NO_KEYRING" "TIMEOUT"
+                        "SOURCES;LIBS;LABELS;DEFINITIONS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tresolin_options GTest::gtest GTest::gtest_main ${T_LIBS})
   target_compile_definitions(${name} PRIVATE ${T_DEFINITIONS})
@@ -63,6 +66,8 @@ function(tresolin_add_test name)
   elseif(T_WINDOW_MANAGER)
     add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/framework/testing/with_window_manager.sh
                                   $<TARGET_FILE:${name}>)
+  elseif(T_KEYRING)
+    add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/quotes/testing/with_keyring.sh $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -75,6 +80,9 @@ function(tresolin_add_test name)
     list(APPEND labels gui)
     list(APPEND env "QT_QPA_PLATFORM=offscreen"
          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/framework/testing/lsan.supp")
+  endif()
+  if(T_NO_KEYRING)
+    list(APPEND env "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tresolin-no-session-bus")
   endif()
   if(T_SCREEN_READER)
     list(APPEND labels gui)

@@ -10,7 +10,7 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libcups2-dev
-  libcurl4-openssl-dev nlohmann-json3-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsecret-1-dev
   fonts-liberation xdg-utils qt6-translations-l10n
 )
 TEST_PACKAGES=(
@@ -19,6 +19,7 @@ TEST_PACKAGES=(
   libbenchmark-dev libsqlite3-dev
   xvfb xauth openbox xdotool x11-utils
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
+  gnome-keyring
   dpkg-dev file
   cups printer-driver-cups-pdf poppler-utils
   openssl

@@ -1,10 +1,16 @@
 // Prices from the web on the command line, for cron or a systemd timer: `source` sets or removes a
-// security's price source, `sources` lists them, `update-prices` brings the prices up to date
-// through the same engine as the program.
+// security's price source, `sources` lists them, `key` stores or removes an access key in the
+// keyring, `update-prices` brings the prices up to date through the same engine as the program.
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
+#include "quotes/core/access_keys.h"
 #include "quotes/core/price_source.h"
 #include "quotes/core/price_update.h"
 #include "store/core/text.h"
@@ -52,6 +58,63 @@ int RunSources(ToolContext& ctx) {
   return kExitOk;
 }
 
+// Typing on a terminal is not echoed while it lasts: a key typed in must not stay on the screen.
+class EchoOff {
+ public:
+  EchoOff() {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+  }
+  ~EchoOff() {
+    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+// The value of a key: the first line of standard input, never a word of the command line (which
+// every user of the machine can read in the process list).
+std::string ReadKeyValue(ToolContext& ctx, const std::string& name) {
+  std::string value;
+  const bool typed = &ctx.in == &std::cin && isatty(STDIN_FILENO) == 1;
+  if (typed) {
+    ctx.err << "access key " << name << ": " << std::flush;
+    EchoOff quiet;
+    std::getline(ctx.in, value);
+    ctx.err << '\n';
+  } else {
+    std::getline(ctx.in, value);
+  }
+  if (!value.empty() && value.back() == '\r') value.pop_back();
+  if (value.empty()) throw UsageError("--set reads the key's value from standard input, which gave none");
+  return value;
+}
+
+int RunKey(ToolContext& ctx) {
+  // The words are never quoted back: a value given on the command line by mistake stays out of
+  // the messages.
+  const std::vector<std::string>& args = ctx.args;
+  const bool set = args.size() == 2 && args[1] == "--set";
+  const bool remove = args.size() == 2 && args[1] == "--remove";
+  if (!set && !remove) throw UsageError("expected NAME and --set (the value on standard input) or --remove");
+  const std::string& name = args[0];
+  if (!IsKeyName(name)) throw UsageError("a key name has letters, digits and _ only");
+  const KeyringChange change =
+      set ? StoreKeyInKeyring(name, ReadKeyValue(ctx, name)) : RemoveKeyFromKeyring(name);
+  if (!change.done)
+    throw std::runtime_error(
+        "no keyring reachable (" + change.error + "); nothing was " + (set ? "stored" : "removed") +
+        ". Without a keyring, update-prices reads the key from " + KeyEnvironmentVariable(name));
+  ctx.out << name << '\t' << (set ? "stored" : "removed") << '\n';
+  return kExitOk;
+}
+
 int ParseBetween(const std::string& text, int low, int high, const char* what) {
   const std::optional<long> n = ParseInteger(text);
   if (!n || *n < low || *n > high || text.find(' ') != std::string::npos)
@@ -82,7 +145,7 @@ int RunUpdate(ToolContext& ctx) {
   if (auto v = args.Value("--timeout"))
     options.download.timeout = std::chrono::seconds(ParseBetween(*v, 1, 600, "--timeout"));
   if (auto v = args.Value("--parallel")) options.download.parallel = ParseBetween(*v, 1, 16, "--parallel");
-  options.keys = KeyFromEnvironment;
+  options.keys = KeyringThenEnvironment();
   const std::vector<PriceSource> sources = ReadPriceSources(ctx.home);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     ExpectSecurity(ctx, numbers[i], args.positional[i]);
@@ -116,6 +179,7 @@ constexpr ToolCommand kCommands[] = {
      "source NUMMER --remove",
      RunSource},
     {"sources", "sources", RunSources, Access::kReads},
+    {"key", "key NAME --set | key NAME --remove", RunKey, Access::kReads},
     {"update-prices", "update-prices [NUMMER...] [--full] [--dry-run] [--timeout SECONDS] [--parallel N]",
      RunUpdate},
 };

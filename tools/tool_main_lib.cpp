@@ -136,12 +136,18 @@ constexpr CommandSummary kSummaries[] = {
     {"source",
      "Sets the price source of security NUMMER: the web address URL (http or https) with the placeholders "
      "{SYMBOL} (the --symbol TEXT), {KENNUMMER}, {VON} and {BIS} (the period as yyyy-mm-dd), {VON_UNIX} and "
-     "{BIS_UNIX} (seconds since 1970, UTC) and {KEY:name} (an access key, read from TRESOLIN_KEY_NAME and "
-     "never stored); every value is percent-encoded. --format csv (the default) reads the answer as "
+     "{BIS_UNIX} (seconds since 1970, UTC) and {KEY:name} (an access key, see key; never stored in a data "
+     "file); "
+     "every value is percent-encoded. --format csv (the default) reads the answer as "
      "import-csv does, with --date and --price naming the columns by number or header (detected when "
      "left out); --format json takes --date and --price as paths such as $[*].date and $[*].close or "
      "$.result[0].timestamp[*] and $.result[0].close[*]. --remove removes the source."},
     {"sources", "Lists the price sources: NUMMER, symbol, format, date field, price field, URL."},
+    {"key",
+     "Stores the access key NAME of {KEY:NAME} in the desktop's keyring (Secret Service), or replaces it: "
+     "--set reads the value from the first line of standard input (typed without echo on a terminal), "
+     "never from the command line, where every user sees it in the process list. --remove removes it. "
+     "Fails (2) when no keyring is reachable. The program's source dialog does the same."},
     {"update-prices",
      "Brings the prices of the given securities (all with a source when none is given) up to date from "
      "their sources: from the day after the newest price to today, ten years back when none is stored or "
@@ -149,7 +155,10 @@ constexpr CommandSummary kSummaries[] = {
      "parallel (4 by default, at most 2 to one server) with a time-out of 30 s, one retry, the proxy of "
      "http_proxy, https_proxy and no_proxy, and verified certificates. Prints per security NUMMER, ok or "
      "error, the number of new prices and the reason; exits 2 when any failed (the others are stored). "
-     "--dry-run stores nothing. A progress bar is drawn on standard error when it is a terminal."},
+     "Access keys come from the keyring, else from the environment variable TRESOLIN_KEY_NAME (NAME in "
+     "capitals; for machines without a keyring); each is read once per run and shown as *** in every "
+     "address. --dry-run stores nothing. A progress bar is drawn on standard error when it is a "
+     "terminal."},
     {"btx-delete", "Deletes description N; the descriptions after it move down by one number."},
     {"delete-security",
      "Deletes the security NAME with its prices, its places in descriptions and saved charts and its link as "

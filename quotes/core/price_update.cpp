@@ -127,12 +127,6 @@ std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSo
 
 }  // namespace
 
-std::optional<std::string> KeyFromEnvironment(const std::string& name) {
-  const char* value = std::getenv(KeyEnvironmentVariable(name).c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
-}
-
 std::vector<UpdateResult> UpdatePrices(const DataHome& home, std::span<const std::int32_t> numbers,
                                        const UpdateOptions& options, const UpdateObserver& observer,
                                        const std::atomic<bool>* cancel) {

@@ -63,7 +63,4 @@ UpdateResult TestPriceSource(const DataHome& home, const PriceSource& source, co
 // The entries of one StorePrices batch for the prices the results carry (keep_prices).
 std::vector<PriceEntry> PriceEntriesOf(std::span<const UpdateResult> results);
 
-// The access keys of the process environment: TRESOLIN_KEY_<NAME>.
-std::optional<std::string> KeyFromEnvironment(const std::string& name);
-
 }  // namespace tresolin

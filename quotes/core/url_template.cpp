@@ -1,5 +1,6 @@
 #include "quotes/core/url_template.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tresolin {
@@ -16,10 +17,7 @@ bool IsKeyNameChar(char c) {
 bool IsKnownPlaceholder(std::string_view name) {
   for (std::string_view known : {"SYMBOL", "KENNUMMER", "VON", "BIS", "VON_UNIX", "BIS_UNIX"})
     if (name == known) return true;
-  if (!name.starts_with(kKeyPrefix) || name.size() == kKeyPrefix.size()) return false;
-  for (char c : name.substr(kKeyPrefix.size()))
-    if (!IsKeyNameChar(c)) return false;
-  return true;
+  return name.starts_with(kKeyPrefix) && IsKeyName(name.substr(kKeyPrefix.size()));
 }
 
 // Calls part(text) for each literal piece and placeholder(name) for each {name}, in order.
@@ -85,6 +83,10 @@ std::string CheckUrlTemplate(std::string_view t) {
       });
   if (!closed) return "Ein Platzhalter ist nicht mit } geschlossen.";
   return problem;
+}
+
+bool IsKeyName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsKeyNameChar);
 }
 
 std::vector<std::string> KeyNames(std::string_view t) {

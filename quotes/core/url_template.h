@@ -28,6 +28,9 @@ using KeyLookup = std::function<std::optional<std::string>(const std::string& na
 // followed by a host, placeholders all known and closed, no blanks or control characters.
 std::string CheckUrlTemplate(std::string_view url_template);
 
+// Whether a text can name an access key in {KEY:name}: letters A-Z a-z, digits and _.
+bool IsKeyName(std::string_view name);
+
 // The names of the access keys a template uses, in order of their first use.
 std::vector<std::string> KeyNames(std::string_view url_template);
 

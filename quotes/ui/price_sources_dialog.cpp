@@ -19,6 +19,7 @@
 #include "framework/cp1252.h"
 #include "framework/dialog.h"
 #include "framework/hourglass.h"
+#include "quotes/core/access_keys.h"
 #include "quotes/core/price_update.h"
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
@@ -58,7 +59,7 @@ QString ResultText(const UpdateResult& r) {
 
 UpdateOptions DefaultOptions() {
   UpdateOptions options;
-  options.keys = KeyFromEnvironment;
+  options.keys = KeyringThenEnvironment();
   return options;
 }
 
@@ -82,7 +83,10 @@ void RunOffTheGuiThread(Fn fn) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// One security's source: the address, the format and the fields, and a test download.
+// One security's source: the address, the format and the fields, and a test download. When the
+// address names an access key, its value is typed here (never shown, never prefilled), tried by
+// the test and stored in the keyring with OK; "Schlüssel löschen" removes it from the keyring.
+// The keyring is asked off the GUI thread: it may wait for its service or for the user to unlock it.
 class PriceSourceDialog : public Dialog {
  public:
   enum Id {
@@ -92,7 +96,10 @@ class PriceSourceDialog : public Dialog {
     kDate = 104,
     kPrice = 105,
     kTest = 106,
-    kTestResult = 107
+    kTestResult = 107,
+    kKey = 108,
+    kRemoveKey = 109,
+    kKeyState = 110
   };
 
   PriceSourceDialog(QWidget* parent, const DataHome& home, std::int32_t nummer, const QString& name,
@@ -110,6 +117,8 @@ class PriceSourceDialog : public Dialog {
       SetItemText(kDate, FromUtf8(source->date_field));
       SetItemText(kPrice, FromUtf8(source->price_field));
     }
+    NameValueByCaption(kKeyState, "Schlüsselbund");
+    ShowKeyState();
     FocusItem(kUrl);
   }
 
@@ -119,6 +128,8 @@ class PriceSourceDialog : public Dialog {
  private:
   static const MessageMap<PriceSourceDialog>& Map() {
     static const MessageMap<PriceSourceDialog> map{{
+        {kUrl, Notify::Changed, &PriceSourceDialog::ShowKeyState},
+        {kRemoveKey, Notify::Clicked, &PriceSourceDialog::RemoveKey},
         {kTest, Notify::Clicked, &PriceSourceDialog::Test},
         {cmd::kOk, Notify::Clicked, &PriceSourceDialog::Ok},
     }};
@@ -153,13 +164,117 @@ class PriceSourceDialog : public Dialog {
     return false;
   }
 
+  // The key the address names; an address rarely needs two, and the tool stores the others.
+  std::string KeyName() const {
+    const std::vector<std::string> names = KeyNames(ToUtf8(ItemText(kUrl).trimmed()));
+    return names.empty() ? std::string() : names.front();
+  }
+
+  // Whether the keyring holds a value for the named key, asked once per name.
+  struct KeyState {
+    bool reachable = false;
+    bool stored = false;
+  };
+  const KeyState& StateOf(const std::string& name) {
+    auto known = known_.find(name);
+    if (known != known_.end()) return known->second;
+    KeyringAnswer answer;
+    {
+      Hourglass wait;
+      RunOffTheGuiThread([&] { answer = LookUpKeyInKeyring(name); });
+    }
+    return known_[name] = {answer.reachable, answer.value.has_value()};
+  }
+
+  void ShowKeyState() {
+    auto* edit = Control<QLineEdit>(kKey);
+    const std::string name = KeyName();
+    if (name.empty()) {
+      edit->clear();
+      EnableItem(kKey, false);
+      EnableItem(kRemoveKey, false);
+      SetItemText(kKeyState, "Die Adresse nennt keinen Zugangsschlüssel.");
+      return;
+    }
+    const KeyState& state = StateOf(name);
+    const QString key = FromUtf8(name);
+    if (!state.reachable) edit->clear();
+    EnableItem(kKey, state.reachable);
+    EnableItem(kRemoveKey, state.stored);
+    if (!state.reachable)
+      SetItemText(kKeyState, "Kein Schlüsselbund erreichbar: der Wert von " + key +
+                                 " kann nicht gespeichert werden; er wird aus " +
+                                 FromUtf8(KeyEnvironmentVariable(name)) + " gelesen.");
+    else if (state.stored)
+      SetItemText(kKeyState, "Für " + key + " ist ein Wert im Schlüsselbund gespeichert.");
+    else
+      SetItemText(kKeyState, "Für " + key + " ist kein Wert im Schlüsselbund gespeichert.");
+  }
+
+  // A value typed for the key goes to the keyring, and the edit is emptied. False, with the
+  // reason shown, when the keyring did not take it.
+  bool StoreTypedKey() {
+    auto* edit = Control<QLineEdit>(kKey);
+    const std::string name = KeyName();
+    if (name.empty() || !edit->isEnabled() || edit->text().isEmpty()) return true;
+    KeyringChange change;
+    {
+      Hourglass wait;
+      RunOffTheGuiThread([&, value = ToUtf8(edit->text())] { change = StoreKeyInKeyring(name, value); });
+    }
+    if (!change.done) {
+      SetItemText(kKeyState, "Der Schlüsselbund hat den Wert von " + FromUtf8(name) +
+                                 " nicht angenommen; nichts wurde gespeichert.");
+      Beep();
+      FocusItem(kKey);
+      edit->selectAll();
+      return false;
+    }
+    edit->clear();
+    known_[name] = {true, true};
+    ShowKeyState();
+    return true;
+  }
+
+  void RemoveKey() {
+    const std::string name = KeyName();
+    if (name.empty()) return Beep();
+    KeyringChange change;
+    {
+      Hourglass wait;
+      RunOffTheGuiThread([&] { change = RemoveKeyFromKeyring(name); });
+    }
+    if (!change.done) {
+      SetItemText(kKeyState, "Der Schlüsselbund ist nicht erreichbar: der Wert von " + FromUtf8(name) +
+                                 " wurde nicht gelöscht.");
+      return Beep();
+    }
+    known_[name] = {true, false};
+    ShowKeyState();
+    FocusItem(kKey);
+  }
+
+  // The run's keys, with a value typed for the named key before the stored one: a test tries a
+  // key before it is stored.
+  UpdateOptions TestOptions() const {
+    UpdateOptions options = DefaultOptions();
+    auto* edit = Control<QLineEdit>(kKey);
+    if (edit->isEnabled() && !edit->text().isEmpty()) {
+      options.keys = [name = KeyName(), typed = ToUtf8(edit->text()),
+                      stored = options.keys](const std::string& n) -> std::optional<std::string> {
+        return n == name ? std::optional(typed) : stored(n);
+      };
+    }
+    return options;
+  }
+
   void Test() {
     const PriceSource source = Entered();
     if (!Checked(source)) return;
     UpdateResult result;
     {
       Hourglass wait;
-      RunOffTheGuiThread([&] { result = TestPriceSource(home_, source, DefaultOptions()); });
+      RunOffTheGuiThread([&, options = TestOptions()] { result = TestPriceSource(home_, source, options); });
     }
     auto* list = Control<QListWidget>(kTestResult);
     list->clear();
@@ -187,13 +302,14 @@ class PriceSourceDialog : public Dialog {
       RemovePriceSource(home_, nummer_);
       return EndDialog(cmd::kOk);
     }
-    if (!Checked(source)) return;
+    if (!Checked(source) || !StoreTypedKey()) return;
     SetPriceSource(home_, source);
     EndDialog(cmd::kOk);
   }
 
   const DataHome& home_;
   std::int32_t nummer_;
+  std::map<std::string, KeyState> known_;
 };
 
 // ---------------------------------------------------------------------------------------------

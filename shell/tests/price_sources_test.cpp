@@ -167,6 +167,40 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
   EXPECT_EQ(home_.Read("daten/kursquellen.txt"), before);
 }
 
+// This program runs without a session bus, as on a desktop without a keyring service.
+TEST_F(PriceSourcesTest, WithoutAKeyringTheSourceDialogSaysSoAndTheEnvironmentGivesTheKey) {
+  setenv("TRESOLIN_KEY_DEMO", "umgebung-5a1c", 1);
+  const QString url = QString::fromStdString(server_.Url("/beta?k={KEY:demo}"));
+  DialogDriver driver;
+  driver.Expect("KURSQUELLEN", [&](QDialog& d) {
+    auto* list = Control<QTreeWidget>(d, 101);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    DialogDriver::Press(d, 102);
+    DialogDriver::Press(d, 2);
+  });
+  driver.Expect("KURSQUELLE", [&](QDialog& d) {
+    DialogDriver::SetText(d, 101, url);
+    EXPECT_EQ(Control<QLabel>(d, 110)->text(),
+              "Kein Schlüsselbund erreichbar: der Wert von demo kann nicht gespeichert werden; er wird aus "
+              "TRESOLIN_KEY_DEMO gelesen.");
+    EXPECT_FALSE(DialogDriver::Item(d, 108)->isEnabled());
+    EXPECT_FALSE(DialogDriver::Item(d, 109)->isEnabled());
+    DialogDriver::Press(d, 106);
+    EXPECT_EQ(Texts(Control<QListWidget>(d, 107)),
+              (QStringList{"Adresse: " + QString::fromStdString(server_.Url("/beta?k=***")),
+                           "Fehler: HTTP-Status 404"}));
+    DialogDriver::Press(d, 1);
+  });
+  ChooseMenuItem();
+  unsetenv("TRESOLIN_KEY_DEMO");
+  EXPECT_EQ(driver.Pending(), 0);
+  const std::optional<PriceSource> beta = FindPriceSource(ReadPriceSources(home_.home()), 1);
+  ASSERT_TRUE(beta);
+  EXPECT_EQ(beta->url, url.toStdString());
+  EXPECT_EQ(home_.Read("daten/kursquellen.txt").find("umgebung-5a1c"), std::string::npos);
+}
+
 TEST_F(PriceSourcesTest, CancelInTheProgressWindowEndsTheRunAndChangesNoPriceFile) {
   SetPriceSource(home_.home(),
                  {0, SourceFormat::kCsv, "ALP", "", "", server_.Url("/alpha/{SYMBOL}?von={VON}")});

@@ -137,6 +137,29 @@ TEST_F(QuoteCommandsTest, AnAccessKeyReachesTheServerButNoFileAndNoOutput) {
             "2\terror\t0\tZugangsschlüssel demo fehlt (Schlüsselbund oder TRESOLIN_KEY_DEMO).\n");
 }
 
+// This program runs without a session bus: no keyring, as on a server under cron.
+TEST_F(QuoteCommandsTest, KeyStoresNothingWithoutAKeyringAndNeverQuotesAValueGivenOnTheCommandLine) {
+  const auto before = SnapshotFiles(temp_);
+  Result set = Run({"key", "demo", "--set"}, std::string(kKey) + "\n");
+  EXPECT_EQ(set.code, kExitFile);
+  EXPECT_EQ(set.out, "");
+  EXPECT_NE(set.err.find("no keyring reachable"), std::string::npos) << set.err;
+  EXPECT_NE(set.err.find("TRESOLIN_KEY_DEMO"), std::string::npos) << set.err;
+  EXPECT_EQ(Run({"key", "demo", "--remove"}).code, kExitFile);
+  for (std::vector<std::string> bad : {std::vector<std::string>{"key", "demo", "--set", kKey},
+                                       {"key", "demo", "--set=" + std::string(kKey)},
+                                       {"key", "demo", kKey},
+                                       {"key", "demo"},
+                                       {"key", "de-mo", "--remove"}}) {
+    Result r = Run(bad, std::string(kKey) + "\n");
+    EXPECT_EQ(r.code, kExitUsage) << bad.back();
+    EXPECT_EQ(r.err.find(kKey), std::string::npos) << r.err;
+  }
+  Result empty = Run({"key", "demo", "--set"}, "\n");
+  EXPECT_EQ(empty.code, kExitUsage);
+  EXPECT_EQ(SnapshotFiles(temp_), before);
+}
+
 TEST_F(QuoteCommandsTest, DeletingASecurityRemovesItsSourceAndCheckReportsAStrayOne) {
   ASSERT_EQ(Run({"source", "1", "https://kurse.example.com/b.csv"}).code, kExitOk);
   ASSERT_EQ(Run({"delete-security", "Beta"}).code, kExitOk);
