@@ -1,8 +1,14 @@
 #include "quotes/core/price_update.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "store/core/master_file.h"
 #include "store/core/papier_record.h"
@@ -34,6 +40,87 @@ std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vecto
   }
   return n;
 }
+
+// Reads the answers on a thread of its own while the downloads go on, so that a run takes about
+// as long as the longer of the two instead of their sum. The answers are read one at a time, in
+// the order their downloads ended. The downloading thread waits while a few answers wait already,
+// so that a fast network never piles up bodies in memory. What the reading throws stops it and
+// comes out of the next Add, or out of Finish.
+class AnswerReader {
+ public:
+  using Read = std::function<void(std::size_t index, DownloadResult&& answer)>;
+
+  explicit AnswerReader(Read read) : read_(std::move(read)), thread_([this] { Run(); }) {}
+  ~AnswerReader() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      waiting_.clear();  // only left when the run ends by an exception
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  AnswerReader(const AnswerReader&) = delete;
+  AnswerReader& operator=(const AnswerReader&) = delete;
+
+  void Add(std::size_t index, DownloadResult&& answer) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    waiting_.emplace_back(index, std::move(answer));
+    changed_.notify_all();
+  }
+
+  // Returns when every answer added has been read.
+  void Finish() {
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return idle_ && waiting_.empty(); });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  static constexpr std::size_t kMaxWaiting = 8;
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return !waiting_.empty() || closed_; });
+      if (waiting_.empty()) break;
+      std::pair<std::size_t, DownloadResult> next = std::move(waiting_.front());
+      waiting_.pop_front();
+      idle_ = false;
+      changed_.notify_all();  // a place came free
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        read_(next.first, std::move(next.second));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      idle_ = true;
+      if (failure) {
+        failure_ = failure;
+        waiting_.clear();
+      }
+      changed_.notify_all();
+      if (failure_) break;
+    }
+    idle_ = true;
+    changed_.notify_all();
+  }
+
+  Read read_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::size_t, DownloadResult>> waiting_;
+  bool closed_ = false;
+  bool idle_ = true;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: it starts once everything it uses is there
+};
 
 std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSource>& sources,
                                  std::span<const std::int32_t> numbers, const UpdateOptions& options,
@@ -91,30 +178,32 @@ std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSo
     finished(r);
   }
 
+  AnswerReader reader([&](std::size_t index, DownloadResult&& d) {
+    const std::size_t i = request_of[index];
+    UpdateResult& r = results[i];
+    if (!d.ok) {
+      r.reason = std::move(d.error);
+    } else {
+      ExtractedPrices e = ExtractPrices(d.body, *source_of[i], *r.period);
+      r.skipped = e.skipped;
+      if (!e.problem.empty()) {
+        r.reason = std::move(e.problem);
+      } else {
+        r.ok = true;
+        r.new_prices = CountNew(home, r.nummer, e.prices, newest[i]);
+        r.prices = std::move(e.prices);
+      }
+    }
+    finished(r);
+  });
   DownloadAll(
       requests, options.download,
-      [&](std::size_t index, DownloadResult&& d) {
-        const std::size_t i = request_of[index];
-        UpdateResult& r = results[i];
-        if (!d.ok) {
-          r.reason = std::move(d.error);
-        } else {
-          ExtractedPrices e = ExtractPrices(d.body, *source_of[i], *r.period);
-          r.skipped = e.skipped;
-          if (!e.problem.empty()) {
-            r.reason = std::move(e.problem);
-          } else {
-            r.ok = true;
-            r.new_prices = CountNew(home, r.nummer, e.prices, newest[i]);
-            r.prices = std::move(e.prices);
-          }
-        }
-        finished(r);
-      },
+      [&](std::size_t index, DownloadResult&& d) { reader.Add(index, std::move(d)); },
       [&](std::size_t index) {
         if (observer.started) observer.started(wanted[request_of[index]]);
       },
       cancel);
+  reader.Finish();
 
   if (!options.dry_run) {
     const std::vector<PriceEntry> entries = PriceEntriesOf(results);
