@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "quotes/testing/test_http_server.h"
+#include "store/core/io_error.h"
 #include "store/core/price_file.h"
 #include "store/testing/crash_loop.h"
 #include "store/testing/temp_home.h"
@@ -276,6 +277,25 @@ TEST_F(PriceUpdateTest, ACancelledRunStoresWhatFinishedInOneBatch) {
   EXPECT_EQ(r[2].reason, "abgebrochen");
   EXPECT_EQ(Prices(0).size(), 3u);
   EXPECT_EQ(File(1), before);
+}
+
+// The answers are read apart from the downloads; a price file that turns out damaged while its
+// answer is read still ends the run with the IoError, and nothing of the run is stored.
+TEST_F(PriceUpdateTest, AFileFoundDamagedWhileAnAnswerIsReadEndsTheRunAndStoresNothing) {
+  Route("/gut", [](const HttpRequest&) { return Ok(kGermanCsv); });
+  Route("/kaputt", [this](const HttpRequest&) {
+    temp_.Write("daten/kurse/kurs1", std::string(13, 'x'));
+    return Ok("Datum;Schluss\n28.12.2026;99,00\n");
+  });
+  Source(0, "/gut");
+  Source(1, "/kaputt");
+  Route("/spaet", [](const HttpRequest&) { return HttpResponse{200, {}, kGermanCsv, 300ms}; });
+  Source(2, "/spaet");   // its download ends after the damage was found
+  options_.full = true;  // the answer's day is stored already: the file is read to count the new days
+  options_.download.parallel = 1;
+  const std::string before = File(0);
+  EXPECT_THROW(Update({0, 1, 2}), IoError);
+  EXPECT_EQ(File(0), before);
 }
 
 TEST_F(PriceUpdateTest, KeysGoIntoTheRequestButNeverIntoTheShownAddressOrAReason) {
