@@ -24,21 +24,17 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-// The prices of days the file does not hold yet.
+// The prices of days the file does not hold yet. Both lists ascend, one price a day, so one walk
+// through the file finds the days they share.
 std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vector<KursRecord>& prices,
                      const std::optional<Datum>& newest) {
-  if (!newest) return prices.size();
-  if (std::all_of(prices.begin(), prices.end(),
-                  [&](const KursRecord& k) { return DatumBefore(*newest, k.Datum); }))
-    return prices.size();
-  const std::vector<KursRecord> stored = ReadAllPrices(home, nummer);
-  std::size_t n = 0;
-  for (const KursRecord& k : prices) {
-    n += !std::binary_search(stored.begin(), stored.end(), k, [](const KursRecord& a, const KursRecord& b) {
-      return DatumBefore(a.Datum, b.Datum);
-    });
-  }
-  return n;
+  if (!newest || prices.empty() || DatumBefore(*newest, prices.front().Datum)) return prices.size();
+  std::size_t stored = 0, next = 0;
+  ForEachPriceRecord(home, nummer, [&](const KursRecord& k) {
+    while (next < prices.size() && DatumBefore(prices[next].Datum, k.Datum)) ++next;
+    if (next < prices.size() && DatumEqual(prices[next].Datum, k.Datum)) ++stored, ++next;
+  });
+  return prices.size() - stored;
 }
 
 // Reads the answers on a thread of its own while the downloads go on, so that a run takes about

@@ -144,6 +144,28 @@ TEST_F(PriceUpdateTest, BothJsonFormsAndAFullUpdateReachingTenYearsBack) {
   EXPECT_EQ(Prices(3), Records({{{28, 12, 2026}, 103.0}, {{29, 12, 2026}, 12.5}}));
 }
 
+// A full update fetches days the file holds already: they are stored again (a corrected price
+// replaces the old one) but only the others count as new.
+TEST_F(PriceUpdateTest, AFullUpdateCountsAsNewOnlyTheDaysTheFileDidNotHold) {
+  StorePrices(temp_.home(), std::vector<PriceEntry>{{0, 7.0, {20, 12, 2026}}, {0, 8.0, {22, 12, 2026}}});
+  Route("/k", [](const HttpRequest&) {
+    return Ok(
+        "Datum;Schluss\n29.12.2026;13,00\n28.12.2026;12,00\n21.12.2026;11,00\n20.12.2026;7,50\n"
+        "19.12.2026;6,00\n");
+  });
+  Source(0, "/k");
+  options_.full = true;
+  const std::vector<UpdateResult> r = Update({0});
+  ASSERT_TRUE(r[0].ok) << r[0].reason;
+  EXPECT_EQ(r[0].new_prices, 3u);
+  EXPECT_EQ(Prices(0), Records({{{19, 12, 2026}, 6.0},
+                                {{20, 12, 2026}, 7.5},
+                                {{21, 12, 2026}, 11.0},
+                                {{22, 12, 2026}, 8.0},
+                                {{28, 12, 2026}, 12.0},
+                                {{29, 12, 2026}, 13.0}}));
+}
+
 TEST_F(PriceUpdateTest, EveryFailureSaysWhyAndLeavesItsFileWhileTheOthersAreStored) {
   Route("/gut", [](const HttpRequest&) { return Ok(kGermanCsv); });
   Route("/html", [](const HttpRequest&) { return Ok("<html><body>Bitte anmelden</body></html>"); });
