@@ -37,57 +37,60 @@ std::size_t CountNew(const DataHome& home, std::int32_t nummer, const std::vecto
   return prices.size() - stored;
 }
 
-// Reads the answers on a thread of its own while the downloads go on, so that a run takes about
-// as long as the longer of the two instead of their sum. The answers are read one at a time, in
-// the order their downloads ended. The downloading thread waits while a few answers wait already,
-// so that a fast network never piles up bodies in memory. What the reading throws stops it and
-// comes out of the next Add, or out of Finish.
+// Reads the answers on threads of their own while the downloads go on, so that a run takes about
+// as long as the longer of the two instead of their sum. Reading an answer from a fast server
+// takes about as long as downloading it, which is why two threads read. The downloading thread
+// waits while a few answers wait already, so that a fast network never piles up bodies in memory.
+// What the reading throws stops it and comes out of the next Add, or out of Finish.
 class AnswerReader {
  public:
   using Read = std::function<void(std::size_t index, DownloadResult&& answer)>;
 
-  explicit AnswerReader(Read read) : read_(std::move(read)), thread_([this] { Run(); }) {}
+  explicit AnswerReader(Read read) : read_(std::move(read)) {
+    for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { Run(); });
+  }
   ~AnswerReader() {
     {
       std::lock_guard lock(mutex_);
       closed_ = true;
       waiting_.clear();  // only left when the run ends by an exception
     }
-    changed_.notify_all();
-    thread_.join();
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
   AnswerReader(const AnswerReader&) = delete;
   AnswerReader& operator=(const AnswerReader&) = delete;
 
   void Add(std::size_t index, DownloadResult&& answer) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.size() < kMaxWaiting || failure_; });
+    room_.wait(lock, [this] { return waiting_.size() < kMaxWaiting || failure_; });
     if (failure_) std::rethrow_exception(failure_);
     waiting_.emplace_back(index, std::move(answer));
-    changed_.notify_all();
+    work_.notify_one();
   }
 
   // Returns when every answer added has been read.
   void Finish() {
     std::unique_lock lock(mutex_);
     closed_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return idle_ && waiting_.empty(); });
+    work_.notify_all();
+    room_.wait(lock, [this] { return busy_ == 0 && waiting_.empty(); });
     if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
+  static constexpr int kThreads = 2;
   static constexpr std::size_t kMaxWaiting = 8;
 
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return !waiting_.empty() || closed_; });
-      if (waiting_.empty()) break;
+      work_.wait(lock, [this] { return !waiting_.empty() || closed_ || failure_; });
+      if (waiting_.empty() || failure_) break;
       std::pair<std::size_t, DownloadResult> next = std::move(waiting_.front());
+      if (waiting_.size() == kMaxWaiting) room_.notify_one();  // the downloads may go on
       waiting_.pop_front();
-      idle_ = false;
-      changed_.notify_all();  // a place came free
+      ++busy_;
       lock.unlock();
       std::exception_ptr failure;
       try {
@@ -96,26 +99,25 @@ class AnswerReader {
         failure = std::current_exception();
       }
       lock.lock();
-      idle_ = true;
-      if (failure) {
+      --busy_;
+      if (failure && !failure_) {
         failure_ = failure;
         waiting_.clear();
+        work_.notify_all();
       }
-      changed_.notify_all();
-      if (failure_) break;
+      if (failure_ || (busy_ == 0 && waiting_.empty())) room_.notify_all();  // for Add and Finish
     }
-    idle_ = true;
-    changed_.notify_all();
   }
 
   Read read_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;  // for the readers: an answer waits, or the end
+  std::condition_variable room_;  // for Add and Finish: a place came free, all is read, a failure
   std::deque<std::pair<std::size_t, DownloadResult>> waiting_;
   bool closed_ = false;
-  bool idle_ = true;
+  int busy_ = 0;  // answers being read
   std::exception_ptr failure_;
-  std::thread thread_;  // last: it starts once everything it uses is there
+  std::vector<std::thread> threads_;
 };
 
 std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSource>& sources,
@@ -174,6 +176,7 @@ std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSo
     finished(r);
   }
 
+  std::mutex reporting;  // the readers report one at a time
   AnswerReader reader([&](std::size_t index, DownloadResult&& d) {
     const std::size_t i = request_of[index];
     UpdateResult& r = results[i];
@@ -190,6 +193,7 @@ std::vector<UpdateResult> Update(const DataHome& home, const std::vector<PriceSo
         r.prices = std::move(e.prices);
       }
     }
+    const std::lock_guard lock(reporting);
     finished(r);
   });
   DownloadAll(
