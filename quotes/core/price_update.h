@@ -43,7 +43,7 @@ struct UpdateResult {
 };
 
 // `started` is called in the caller's thread, which downloads; `finished` there for what ends
-// before any download, and for the rest in the thread that reads the answers. Neither is ever
+// before any download, and for the rest in the threads that read the answers. Neither is ever
 // called twice at the same moment, but the two may run at the same moment.
 struct UpdateObserver {
   std::function<void(std::int32_t nummer)> started;
