@@ -188,6 +188,18 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(per_host));
   curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(parallel));
+  // However the run ends, also by an exception out of `done`, no handle is left behind.
+  struct Cleanup {
+    CURLM* multi;
+    std::vector<std::unique_ptr<Transfer>>& active;
+    ~Cleanup() {
+      for (const auto& t : active) {
+        curl_multi_remove_handle(multi, t->easy);
+        curl_easy_cleanup(t->easy);
+      }
+      curl_multi_cleanup(multi);
+    }
+  } cleanup{multi, active};
 
   auto finish = [&](std::size_t index, DownloadResult&& r) {
     r.error = MaskSecrets(std::move(r.error), requests[index].secrets);
@@ -294,7 +306,6 @@ void DownloadAll(const std::vector<DownloadRequest>& requests, const DownloadOpt
   for (const Waiting& w : delayed) fail(w.index, "abgebrochen");
   for (auto& [host, server] : servers)
     for (const Waiting& w : server.waiting) fail(w.index, "abgebrochen");
-  curl_multi_cleanup(multi);
 }
 
 }  // namespace tresolin

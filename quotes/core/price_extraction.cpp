@@ -25,7 +25,7 @@ bool LooksLikeHtml(std::string_view body) {
          start.starts_with("<body") || start.starts_with("<!--");
 }
 
-bool Storable(double kurs) { return kurs > 0.0 && FitsReal6(kurs) && RoundToReal6(kurs) > 0.0; }
+bool Storable(double kurs) { return kurs > 0.0 && StorableAsReal6(kurs); }
 
 std::optional<Datum> JsonDate(const nlohmann::json& v) {
   if (v.is_number()) {
@@ -54,6 +54,26 @@ std::optional<double> JsonPrice(const nlohmann::json& v) {
   return ParseCsvNumber(text, CsvDecimal::kComma);
 }
 
+// Newest first or oldest first, as the service writes them; a day given twice keeps its last.
+// Most answers come in one of the two orders with each day once, which needs no sort.
+void OneADayAscending(std::vector<KursRecord>& prices) {
+  auto before = [](const KursRecord& a, const KursRecord& b) { return DatumBefore(a.Datum, b.Datum); };
+  auto not_before = [&](const KursRecord& a, const KursRecord& b) { return !before(a, b); };
+  auto not_after = [&](const KursRecord& a, const KursRecord& b) { return !before(b, a); };
+  if (std::adjacent_find(prices.begin(), prices.end(), not_before) == prices.end()) return;
+  if (std::adjacent_find(prices.begin(), prices.end(), not_after) == prices.end()) {
+    std::reverse(prices.begin(), prices.end());
+    return;
+  }
+  std::stable_sort(prices.begin(), prices.end(), before);
+  auto last = prices.begin();  // the last day kept so far
+  for (auto it = prices.begin() + 1; it != prices.end(); ++it) {
+    if (!DatumEqual(last->Datum, it->Datum)) ++last;
+    *last = *it;
+  }
+  prices.erase(last + 1, prices.end());
+}
+
 struct Found {
   Datum datum;
   double kurs;
@@ -77,6 +97,7 @@ void ReadCsv(std::string_view body, const PriceSource& source, std::vector<Found
     return;
   }
   out.skipped += r.rejected.size();
+  found.reserve(r.prices.size());
   for (const CsvPrice& p : r.prices) found.push_back({p.datum, p.kurs});
 }
 
@@ -142,6 +163,7 @@ ExtractedPrices ExtractPrices(std::string_view body, const PriceSource& source, 
     ReadJson(body, source, found, out);
   if (!out.problem.empty()) return out;
 
+  out.prices.reserve(found.size());
   for (const Found& f : found) {
     if (!Storable(f.kurs)) {
       ++out.skipped;
@@ -151,17 +173,7 @@ ExtractedPrices ExtractPrices(std::string_view body, const PriceSource& source, 
       out.prices.push_back({f.kurs, f.datum});
     }
   }
-  // Newest first or oldest first, as the service writes them; a day given twice keeps its last.
-  std::stable_sort(out.prices.begin(), out.prices.end(),
-                   [](const KursRecord& a, const KursRecord& b) { return DatumBefore(a.Datum, b.Datum); });
-  std::vector<KursRecord> one_a_day;
-  for (const KursRecord& k : out.prices) {
-    if (!one_a_day.empty() && DatumEqual(one_a_day.back().Datum, k.Datum))
-      one_a_day.back() = k;
-    else
-      one_a_day.push_back(k);
-  }
-  out.prices = std::move(one_a_day);
+  OneADayAscending(out.prices);
   return out;
 }
 

@@ -42,6 +42,9 @@ struct UpdateResult {
   std::vector<KursRecord> prices;      // with keep_prices
 };
 
+// `started` is called in the caller's thread, which downloads; `finished` there for what ends
+// before any download, and for the rest in the threads that read the answers. Neither is ever
+// called twice at the same moment, but the two may run at the same moment.
 struct UpdateObserver {
   std::function<void(std::int32_t nummer)> started;
   // After each security: its result and how many of all are done.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "quotes/testing/test_http_server.h"
+#include "store/core/io_error.h"
 #include "store/core/price_file.h"
 #include "store/testing/crash_loop.h"
 #include "store/testing/temp_home.h"
@@ -141,6 +142,28 @@ TEST_F(PriceUpdateTest, BothJsonFormsAndAFullUpdateReachingTenYearsBack) {
   EXPECT_EQ(r[1].skipped, 1u);
   EXPECT_EQ(Prices(2), Records({{{4, 1, 2017}, 2.0}, {{28, 12, 2026}, 102.0}, {{29, 12, 2026}, 10.5}}));
   EXPECT_EQ(Prices(3), Records({{{28, 12, 2026}, 103.0}, {{29, 12, 2026}, 12.5}}));
+}
+
+// A full update fetches days the file holds already: they are stored again (a corrected price
+// replaces the old one) but only the others count as new.
+TEST_F(PriceUpdateTest, AFullUpdateCountsAsNewOnlyTheDaysTheFileDidNotHold) {
+  StorePrices(temp_.home(), std::vector<PriceEntry>{{0, 7.0, {20, 12, 2026}}, {0, 8.0, {22, 12, 2026}}});
+  Route("/k", [](const HttpRequest&) {
+    return Ok(
+        "Datum;Schluss\n29.12.2026;13,00\n28.12.2026;12,00\n21.12.2026;11,00\n20.12.2026;7,50\n"
+        "19.12.2026;6,00\n");
+  });
+  Source(0, "/k");
+  options_.full = true;
+  const std::vector<UpdateResult> r = Update({0});
+  ASSERT_TRUE(r[0].ok) << r[0].reason;
+  EXPECT_EQ(r[0].new_prices, 3u);
+  EXPECT_EQ(Prices(0), Records({{{19, 12, 2026}, 6.0},
+                                {{20, 12, 2026}, 7.5},
+                                {{21, 12, 2026}, 11.0},
+                                {{22, 12, 2026}, 8.0},
+                                {{28, 12, 2026}, 12.0},
+                                {{29, 12, 2026}, 13.0}}));
 }
 
 TEST_F(PriceUpdateTest, EveryFailureSaysWhyAndLeavesItsFileWhileTheOthersAreStored) {
@@ -276,6 +299,25 @@ TEST_F(PriceUpdateTest, ACancelledRunStoresWhatFinishedInOneBatch) {
   EXPECT_EQ(r[2].reason, "abgebrochen");
   EXPECT_EQ(Prices(0).size(), 3u);
   EXPECT_EQ(File(1), before);
+}
+
+// The answers are read apart from the downloads; a price file that turns out damaged while its
+// answer is read still ends the run with the IoError, and nothing of the run is stored.
+TEST_F(PriceUpdateTest, AFileFoundDamagedWhileAnAnswerIsReadEndsTheRunAndStoresNothing) {
+  Route("/gut", [](const HttpRequest&) { return Ok(kGermanCsv); });
+  Route("/kaputt", [this](const HttpRequest&) {
+    temp_.Write("daten/kurse/kurs1", std::string(13, 'x'));
+    return Ok("Datum;Schluss\n28.12.2026;99,00\n");
+  });
+  Source(0, "/gut");
+  Source(1, "/kaputt");
+  Route("/spaet", [](const HttpRequest&) { return HttpResponse{200, {}, kGermanCsv, 300ms}; });
+  Source(2, "/spaet");   // its download ends after the damage was found
+  options_.full = true;  // the answer's day is stored already: the file is read to count the new days
+  options_.download.parallel = 1;
+  const std::string before = File(0);
+  EXPECT_THROW(Update({0, 1, 2}), IoError);
+  EXPECT_EQ(File(0), before);
 }
 
 TEST_F(PriceUpdateTest, KeysGoIntoTheRequestButNeverIntoTheShownAddressOrAReason) {

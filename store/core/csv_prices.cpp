@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "store/core/real6.h"
 #include "store/core/text.h"
@@ -28,7 +29,17 @@ inline std::string_view Trim(std::string_view s) {
 }
 
 bool ValidUtf8(std::string_view s) {
+  constexpr std::size_t kBlock = 16;
   for (std::size_t i = 0; i < s.size();) {
+    // Most files are ASCII throughout: a block of bytes below 0x80 is passed over whole.
+    if (i + kBlock <= s.size()) {
+      unsigned char any = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) any |= static_cast<unsigned char>(s[i + k]);
+      if (any < 0x80) {
+        i += kBlock;
+        continue;
+      }
+    }
     auto b = static_cast<unsigned char>(s[i]);
     std::size_t len = b < 0x80             ? 1
                       : (b & 0xE0) == 0xC0 ? 2
@@ -63,14 +74,28 @@ class CsvScanner {
     }
   };
 
-  bool Next(Record& r) {
+  // Whether a field points into the text rather than into the scanner's own storage.
+  bool InText(std::string_view field) const {
+    const std::less_equal<const char*> not_after;
+    return not_after(text_.data(), field.data()) &&
+           not_after(field.data() + field.size(), text_.data() + text_.size());
+  }
+
+  // The next record. With `enough`, a record whose first `enough` fields are not all empty may
+  // end after them: the rest of its line is passed over unsplit when it holds no quote (which
+  // could carry a field over the line's end). Such a record has at least `enough` fields and is
+  // not blank, which is all its reader asks of the rest.
+  bool Next(Record& r, std::size_t enough = std::string_view::npos) {
     if (pos_ >= text_.size()) return false;
     r.line = line_;
     r.fields.clear();
     scratch_.clear();
+    bool content = false;
     for (;;) {
       r.fields.push_back(Trim(Field()));
+      content = content || !r.fields.back().empty();
       if (pos_ >= text_.size()) return true;
+      if (content && r.fields.size() >= enough && text_[pos_] == delimiter_ && SkipRestOfLine()) return true;
       const char c = text_[pos_++];
       if (c == delimiter_) {
         if (pos_ >= text_.size()) r.fields.emplace_back();  // "a;b;" ends with an empty field
@@ -92,12 +117,12 @@ class CsvScanner {
       pos_ = p;
       return Quoted();
     }
-    // The field ends at the delimiter or at the line's end, whichever comes first; memchr finds
-    // both faster than a loop over the characters.
+    // The field ends at the delimiter or at the line's end, whichever comes first. The line's end
+    // is found once for all its fields; a field is short, so a loop finds its delimiter sooner
+    // than a call would.
     const std::size_t start = pos_;
     const std::size_t eol = std::min(After(lf_, '\n'), After(cr_, '\r'));
-    const void* found = std::memchr(text_.data() + pos_, delimiter_, eol - pos_);
-    pos_ = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : eol;
+    while (pos_ < eol && text_[pos_] != delimiter_) ++pos_;
     return text_.substr(start, pos_ - start);
   }
 
@@ -135,6 +160,19 @@ class CsvScanner {
     }
     if (unescaped != nullptr) return *unescaped;
     return text_.substr(start, std::min(end, text_.size()) - start);
+  }
+
+  // Moves past the end of the current line when no quote comes before it.
+  bool SkipRestOfLine() {
+    const std::size_t eol = std::min(After(lf_, '\n'), After(cr_, '\r'));
+    if (std::memchr(text_.data() + pos_, '"', eol - pos_) != nullptr) return false;
+    pos_ = eol;
+    if (pos_ < text_.size()) {
+      if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+      ++pos_;
+      ++line_;
+    }
+    return true;
   }
 
   // The line ends in a piece of a quoted field, counted as between fields: CR LF is one, and so is
@@ -184,14 +222,21 @@ char DetectDelimiter(std::string_view text) {
   };
   for (std::size_t i = 0; i < text.size() && lines < static_cast<int>(kSampleLines); ++i) {
     const char c = text[i];
-    if (c == '"') quoted = !quoted;
+    if (c == '"') {
+      quoted = !quoted;
+      content = content || !quoted;  // the closing quote ends a field with text
+      continue;
+    }
     if (quoted) continue;
     if (c == '\n' || c == '\r') {
       end_line();
       continue;
     }
-    if (c != ' ') content = true;
-    for (int k = 0; k < 3; ++k) counts[k] += c == kCandidates[k] ? 1 : 0;
+    // Counted without a branch: most bytes are none of them.
+    content = content || c != ' ';
+    counts[0] += c == kCandidates[0] ? 1 : 0;
+    counts[1] += c == kCandidates[1] ? 1 : 0;
+    counts[2] += c == kCandidates[2] ? 1 : 0;
   }
   end_line();
   for (int k = 0; k < 3; ++k)
@@ -389,22 +434,22 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
   CsvLayout& layout = reading.layout;
   const std::string_view text = Decode(bytes, layout, reading.problem);
   if (!reading.problem.empty()) return reading;
-  layout.delimiter = options.delimiter.value_or(DetectDelimiter(text));
+  layout.delimiter = options.delimiter ? *options.delimiter : DetectDelimiter(text);
   const int current_year = CurrentYear(options);
 
-  // The first lines, kept to detect what the caller left open.
+  // The first lines, kept to detect what the caller left open; the lines after them are read on
+  // by the same scanner.
   CsvScanner scanner(text, layout.delimiter);
-  std::deque<CsvScanner::Record> sample;
-  std::vector<std::vector<std::string>> sample_storage;
+  std::vector<CsvScanner::Record> sample;
+  std::deque<std::string> unescaped;  // the sample's fields that do not point into the text
   {
     CsvScanner::Record r;
     while (sample.size() < kSampleLines && scanner.Next(r)) {
       if (r.Blank()) continue;
       // Unescaped fields live in the scanner only until its next record.
-      std::vector<std::string>& own = sample_storage.emplace_back(r.fields.begin(), r.fields.end());
-      CsvScanner::Record copy{r.line, {}};
-      for (const std::string& f : own) copy.fields.emplace_back(f);
-      sample.push_back(std::move(copy));
+      for (std::string_view& f : r.fields)
+        if (!scanner.InText(f)) f = unescaped.emplace_back(f);
+      sample.push_back(r);
     }
   }
   if (sample.empty()) {
@@ -438,8 +483,7 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
     layout.header_line = h.line;
     for (std::string_view f : h.fields) layout.column_names.push_back(ToUtf8(f, layout.encoding));
   }
-  const std::vector<CsvScanner::Record> data(sample.begin() + static_cast<std::ptrdiff_t>(first_data),
-                                             sample.end());
+  const std::span<const CsvScanner::Record> data = std::span(sample).subspan(first_data);
   layout.column_count = static_cast<int>(layout.column_names.size());
   for (const auto& r : data)
     layout.column_count = std::max(layout.column_count, static_cast<int>(r.fields.size()));
@@ -536,47 +580,46 @@ CsvReading ReadCsvPrices(std::string_view bytes, const CsvOptions& options) {
                                                : CsvDecimal::kComma;
   }
 
-  // Every line from the first data line on.
+  // Every line from the first data line on: the sample's, then the rest of the file.
   // Room for a line of about 32 bytes each; a file of shorter lines grows the list once or twice.
   reading.prices.reserve(text.size() / 32 + 1);
-  const long data_from = data.empty() ? (header ? layout.header_line + 1 : 1) : data.front().line;
-  CsvScanner all(text, layout.delimiter);
-  CsvScanner::Record r;
   const auto date_col = static_cast<std::size_t>(layout.date_column);
   const auto price_col = static_cast<std::size_t>(layout.price_column);
   const std::size_t needed = std::max(date_col, price_col) + 1;
-  while (all.Next(r)) {
-    if (r.line < data_from || r.Blank()) continue;
+  auto read = [&](const CsvScanner::Record& r) {
     if (r.fields.size() < needed) {
       reading.rejected.push_back({r.line, "zu wenige Spalten (" + std::to_string(r.fields.size()) +
                                               " statt " + std::to_string(needed) + ")"});
-      continue;
+      return;
     }
     const std::optional<Datum> datum = ParseCsvDate(r.fields[date_col], layout.date_format, current_year);
     if (!datum) {
       reading.rejected.push_back(
           {r.line, "kein gültiges Datum: " + Quote(r.fields[date_col], layout.encoding)});
-      continue;
+      return;
     }
     const std::optional<double> kurs = ParseCsvNumber(r.fields[price_col], layout.decimal);
     if (!kurs) {
       reading.rejected.push_back({r.line, "kein Kurs: " + Quote(r.fields[price_col], layout.encoding)});
-      continue;
+      return;
     }
     // Only prices above 0 are prices; -1 would even delete the stored price of that day.
     if (!(*kurs > 0.0)) {
       reading.rejected.push_back(
           {r.line, "Kurs nicht größer als 0: " + Quote(r.fields[price_col], layout.encoding)});
-      continue;
+      return;
     }
-    // Every number between these bounds is a six-byte real; only the extremes need the exact test.
-    if ((*kurs < 1e-37 || *kurs > 1e37) && (!FitsReal6(*kurs) || RoundToReal6(*kurs) == 0.0)) {
+    if (!StorableAsReal6(*kurs)) {
       reading.rejected.push_back(
           {r.line, "Kurs außerhalb des Zahlenbereichs: " + Quote(r.fields[price_col], layout.encoding)});
-      continue;
+      return;
     }
     reading.prices.push_back({r.line, *datum, *kurs});
-  }
+  };
+  for (const CsvScanner::Record& r : data) read(r);
+  CsvScanner::Record r;
+  while (scanner.Next(r, needed))
+    if (!r.Blank()) read(r);
   return reading;
 }
 

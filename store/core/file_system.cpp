@@ -133,6 +133,11 @@ void PosixFileSystem::Sync(Handle h, const fs::path& path) {
   if (::fsync(h) != 0) Fail(errno, path, "flush", true);
 }
 
+void PosixFileSystem::StartSync(Handle h) {
+  // Whatever goes wrong here shows again in the Sync that follows, which is the one that counts.
+  ::sync_file_range(h, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void PosixFileSystem::Close(Handle h) { ::close(h); }
 
 void PosixFileSystem::Rename(const fs::path& from, const fs::path& to) {
@@ -199,9 +204,10 @@ void RemoveQuietly(FileSystem& fs, const std::vector<fs::path>& paths) {
 // Writes and flushes the temporary file of each file; returns their names. On a failure the
 // temporary files written so far are removed.
 std::vector<fs::path> WriteTemporaryFiles(FileSystem& fs, std::span<const FileContent> files) {
-  // All temporary files of a batch are written before the first one is flushed: the first flush
-  // then commits the file system's journal for all of them, and the others find little left to
-  // do. Handles are kept open per group so that a large batch stays below the descriptor limit.
+  // All temporary files of a batch are written, and their writing to the disk started, before
+  // the first one is flushed: the first flush then commits the file system's journal for all of
+  // them, and the others find their data on the disk or on its way. Handles are kept open per
+  // group so that a large batch stays below the descriptor limit.
   constexpr std::size_t kGroup = 128;
   std::vector<fs::path> temps;
   std::vector<FileSystem::Handle> open;
@@ -218,6 +224,7 @@ std::vector<fs::path> WriteTemporaryFiles(FileSystem& fs, std::span<const FileCo
         open.push_back(fs.CreateNew(temp));
         temps.push_back(temp);
         if (!files[i].bytes.empty()) fs.Write(open.back(), temp, files[i].bytes);
+        fs.StartSync(open.back());
       }
       for (std::size_t i = first; i < end; ++i) fs.Sync(open[i - first], temps[i]);
       close_open();

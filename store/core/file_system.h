@@ -51,6 +51,10 @@ class FileSystem {
   virtual Handle CreateNew(const std::filesystem::path& path) = 0;  // fails when it exists
   virtual void Write(Handle h, const std::filesystem::path& path, ByteView data) = 0;
   virtual void Sync(Handle h, const std::filesystem::path& path) = 0;
+  // Starts writing the file's data to the disk without waiting, so that the Syncs of a batch
+  // wait for all of its files at once rather than one after the other. A hint: it promises
+  // nothing (only Sync does), never fails and is no step of its own; a layer may ignore it.
+  virtual void StartSync(Handle) {}
   virtual void Close(Handle h) = 0;  // never throws
   virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual void Remove(const std::filesystem::path& path) = 0;
@@ -71,6 +75,7 @@ class PosixFileSystem : public FileSystem {
   Handle CreateNew(const std::filesystem::path& path) override;
   void Write(Handle h, const std::filesystem::path& path, ByteView data) override;
   void Sync(Handle h, const std::filesystem::path& path) override;
+  void StartSync(Handle h) override;
   void Close(Handle h) override;
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void Remove(const std::filesystem::path& path) override;

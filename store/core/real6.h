@@ -44,5 +44,10 @@ inline double DecodeReal6(const Real6Bytes& b) { return DecodeReal6(b.data()); }
 // The value as it will be stored (rounded to 39 bits, tiny values 0); throws Real6Overflow.
 double RoundToReal6(double value);
 bool FitsReal6(double value);
+// Whether a value above 0 stays above 0 as a six-byte real. Every number between 1e-37 and 1e37
+// does; only the extremes need the exact test.
+inline bool StorableAsReal6(double positive) {
+  return (positive >= 1e-37 && positive <= 1e37) || (FitsReal6(positive) && RoundToReal6(positive) > 0.0);
+}
 
 }  // namespace tresolin

@@ -62,6 +62,8 @@ class FaultInjectingFileSystem : public PosixFileSystem {
   Handle CreateNew(const std::filesystem::path& path) override;
   void Write(Handle h, const std::filesystem::path& path, ByteView data) override;
   void Sync(Handle h, const std::filesystem::path& path) override;
+  // Like the flushes, never reaches the disk; a power loss keeps no more for it.
+  void StartSync(Handle) override {}
   void Close(Handle h) override;
   void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void Remove(const std::filesystem::path& path) override;

@@ -274,6 +274,43 @@ TEST(CsvPricesTest, EveryKindOfLineEndEndsALineAndNeverSticksToTheLastField) {
   }
 }
 
+// Past the first lines, which detection looks at, a line is split only as far as the columns read
+// need when the rest of it cannot carry a field over its end. The same lines must read the same
+// there as at the top of the file: prices, reasons and line numbers.
+TEST(CsvPricesTest, LinesFarIntoTheFileReadAsAtItsTop) {
+  const std::string cases[] = {
+      "02.01.2024;12,50;\"zwei\nZeilen\";1\n03.01.2024;13,00;x\n",
+      "02.01.2024;12,50;ein \"Zitat\n03.01.2024;13,00\"\n04.01.2024;14,00\n",
+      "02.01.2024;12,50;1\r\n03.01.2024;-;2\r\n04.01.2024;13,00;3\r\n",
+      "02.01.2024;12,50;1\r03.01.2024;13,00;2\r\r04.01.2024;x;\r05.01.2024;14,00\r",
+      ";;x\n;;\n  ;\t;\n02.01.2024;12,50;\n",
+      "02.01.2024;12,50;",
+      "02.01.2024\n03.01.2024;13,00;\"offen\n04.01.2024;14,00\n",
+  };
+  CsvOptions options;
+  options.delimiter = ';';
+  options.header = true;
+  options.decimal = CsvDecimal::kComma;
+  options.date_format = CsvDateFormat::kDayMonthYear;
+  constexpr long kFiller = 60;
+  std::string filler;
+  for (long i = 0; i < kFiller; ++i) filler += "01.01.2000;1,00;f\n";
+  auto lines = [](const CsvReading& r, long shift) {
+    std::string out;
+    for (const CsvPrice& p : r.prices)
+      if (p.line > shift + 1) out += std::to_string(p.line - shift) + ": " + std::to_string(p.kurs) + "\n";
+    for (const CsvRejection& x : r.rejected) out += std::to_string(x.line - shift) + ": " + x.reason + "\n";
+    return out;
+  };
+  for (const std::string& c : cases) {
+    SCOPED_TRACE(c);
+    const CsvReading top = ReadCsvPrices("Datum;Kurs;Notiz\n" + c, options);
+    const CsvReading far = ReadCsvPrices("Datum;Kurs;Notiz\n" + filler + c, options);
+    ASSERT_EQ(far.prices.size(), top.prices.size() + kFiller);
+    EXPECT_EQ(lines(far, kFiller), lines(top, 0));
+  }
+}
+
 TEST(CsvPricesTest, FilesThatCannotBeReadAtAll) {
   EXPECT_EQ(ReadCsvPrices("", {}).problem, "Die Datei enthält keine Zeilen.");
   EXPECT_EQ(ReadCsvPrices("\xFF\xFE"
