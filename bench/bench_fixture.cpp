@@ -1,5 +1,9 @@
 #include "bench/bench_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +14,30 @@
 #include "store/core/price_file.h"
 
 namespace tresolin::bench {
+
+ManySecuritiesHome::ManySecuritiesHome() {
+  home.WriteSecurities(kSecurities,
+                       [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
+  for (int n = 0; n < kSecurities; ++n) {
+    WriteDailyPrices(home, n, Datum{1, 1, 1993}, kPricesPerFile, [](int i) { return 50.0 + i * 0.01; });
+    numbers.push_back(n);
+    paths.push_back((home.root() / PriceFileName(n)).string());
+  }
+}
+
+long ReadFirstAndLastRecords(const std::vector<std::string>& paths) {
+  unsigned char first[12], last[12];
+  long bytes = 0;
+  for (const std::string& p : paths) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    ::fstat(fd, &st);
+    bytes += ::pread(fd, first, sizeof first, 0);
+    bytes += ::pread(fd, last, sizeof last, st.st_size - 12);
+    ::close(fd);
+  }
+  return bytes;
+}
 
 void WriteDailyPrices(const testing::TempHome& home, int nummer, Datum first, int count,
                       const std::function<double(int)>& price) {

@@ -3,8 +3,10 @@
 // capture dialog read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "btx/core/btx_records.h"
@@ -17,6 +19,22 @@ namespace tresolin::bench {
 // i-th of them price(i).
 void WriteDailyPrices(const testing::TempHome& home, int nummer, Datum first, int count,
                       const std::function<double(int)>& price);
+
+// The plain baseline of reading price ranges: open, fstat, a pread of the first and of the last
+// record, close, for every file. Returns the bytes read, for the benchmark to keep.
+long ReadFirstAndLastRecords(const std::vector<std::string>& paths);
+
+// 10,000 securities (all the program takes) of 250 daily prices each from 1.1.1993, named
+// "Papier <n>" in a shuffled order, in a temporary data home; their numbers and price files' paths.
+struct ManySecuritiesHome {
+  static constexpr int kSecurities = 10000;
+  static constexpr int kPricesPerFile = 250;
+
+  ManySecuritiesHome();
+  testing::TempHome home;
+  std::vector<std::int32_t> numbers;
+  std::vector<std::string> paths;
+};
 
 // 300 securities of 2,500 daily prices each and portfolio 0 ("Gross") holding 1,000 positions of
 // them, in a temporary data home.

@@ -5,9 +5,6 @@
 //   PlainRanges        - open, fstat, two preads, close of every price file: what the list's
 //                        dates need of the files at the least
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -26,23 +23,13 @@ namespace {
 
 using namespace tresolin;
 
-constexpr int kSecurities = 10000;
-constexpr int kPricesPerFile = 250;
-
-struct Fixture {
-  testing::TempHome home;
-  std::vector<std::string> paths;
+// Every security with a source.
+struct Fixture : bench::ManySecuritiesHome {
   Fixture() {
-    home.WriteSecurities(kSecurities,
-                         [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
     std::vector<PriceSource> sources;
-    for (int n = 0; n < kSecurities; ++n) {
-      bench::WriteDailyPrices(home, n, Datum{1, 1, 2026}, kPricesPerFile,
-                              [](int i) { return 50.0 + i * 0.01; });
-      paths.push_back((home.root() / PriceFileName(n)).string());
+    for (std::int32_t n : numbers)
       sources.push_back({n, SourceFormat::kCsv, "P" + std::to_string(n), "Date", "Close",
                          "https://kurse.example.com/csv/{SYMBOL}?von={VON}&bis={BIS}"});
-    }
     home.Write("daten/kursquellen.txt", WritePriceSourcesText(sources));
   }
 };
@@ -66,17 +53,7 @@ void BM_PriceSourcesOpen(benchmark::State& state) {
 
 void BM_PlainRanges(benchmark::State& state) {
   Fixture& f = Get();
-  unsigned char first[12], last[12];
-  for (auto _ : state) {
-    for (const std::string& p : f.paths) {
-      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st {};
-      ::fstat(fd, &st);
-      benchmark::DoNotOptimize(::pread(fd, first, sizeof first, 0));
-      benchmark::DoNotOptimize(::pread(fd, last, sizeof last, st.st_size - 12));
-      ::close(fd);
-    }
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadFirstAndLastRecords(f.paths));
 }
 
 }  // namespace

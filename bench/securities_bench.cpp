@@ -39,24 +39,8 @@ namespace {
 
 using namespace tresolin;
 
-constexpr int kSecurities = 10000;
-constexpr int kPricesPerFile = 250;
-
-struct Fixture {
-  testing::TempHome home;
-  std::vector<std::int32_t> numbers;
-  std::vector<std::string> paths;
-  Fixture() {
-    home.WriteSecurities(kSecurities,
-                         [](int n) { return "Papier " + std::to_string((n * 7919) % kSecurities); });
-    for (int n = 0; n < kSecurities; ++n) {
-      bench::WriteDailyPrices(home, n, Datum{1, 1, 1993}, kPricesPerFile,
-                              [](int i) { return 50.0 + i * 0.01; });
-      numbers.push_back(n);
-      paths.push_back((home.root() / PriceFileName(n)).string());
-    }
-  }
-};
+constexpr int kSecurities = bench::ManySecuritiesHome::kSecurities;
+using Fixture = bench::ManySecuritiesHome;
 
 Fixture& Get() {
   static Fixture f;
@@ -102,17 +86,7 @@ void BM_PriceRangesByName(benchmark::State& state) {
 
 void BM_PlainRanges(benchmark::State& state) {
   Fixture& f = Get();
-  unsigned char first[12], last[12];
-  for (auto _ : state) {
-    for (const std::string& p : f.paths) {
-      const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st {};
-      ::fstat(fd, &st);
-      benchmark::DoNotOptimize(::pread(fd, first, sizeof first, 0));
-      benchmark::DoNotOptimize(::pread(fd, last, sizeof last, st.st_size - 12));
-      ::close(fd);
-    }
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::ReadFirstAndLastRecords(f.paths));
 }
 
 void BM_WatchlistFill(benchmark::State& state) {

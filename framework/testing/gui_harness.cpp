@@ -152,6 +152,17 @@ QWidget* DialogDriver::Item(QDialog& dialog, int id) {
   return nullptr;
 }
 
+QStringList DialogDriver::ListTexts(QDialog& dialog, int list_id) {
+  QStringList texts;
+  auto* list = Control<QListWidget>(dialog, list_id);
+  if (list == nullptr) {
+    ADD_FAILURE() << "no list " << list_id << " in " << dialog.objectName().toStdString();
+    return texts;
+  }
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
 void DialogDriver::SetText(QDialog& dialog, int id, const QString& text) {
   QWidget* w = Item(dialog, id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {

@@ -40,6 +40,13 @@ class DialogDriver : public ModalObserver {
 
   // Answers built from steps a user takes.
   static QWidget* Item(QDialog& dialog, int id);
+  // The control `id` as the class it is, or null.
+  template <class T>
+  static T* Control(QDialog& dialog, int id) {
+    return qobject_cast<T*>(Item(dialog, id));
+  }
+  // The entries of list box `list_id`, top to bottom.
+  static QStringList ListTexts(QDialog& dialog, int list_id);
   static void SetText(QDialog& dialog, int id, const QString& text);
   static QString Text(QDialog& dialog, int id);
   static void Press(QDialog& dialog, int id);

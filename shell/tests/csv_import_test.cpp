@@ -49,17 +49,6 @@ const std::string kBankExport =
     "05.01.2024;1.222,25;1.230,00;1.219,00;1.229,00;10.101\r\n"
     "Alle Angaben ohne Gew\xe4hr\r\n";
 
-template <class T>
-T* Control(QDialog& d, int id) {
-  return qobject_cast<T*>(DialogDriver::Item(d, id));
-}
-
-QStringList Texts(QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
-}
-
 QStringList Heads(QTableWidget* table) {
   QStringList heads;
   for (int c = 0; c < table->columnCount(); ++c) heads << table->horizontalHeaderItem(c)->text();
@@ -89,27 +78,27 @@ TEST_F(CsvImportTest, ImportFromABankExportWithAnotherPriceColumn) {
   DialogDriver driver;
   driver.Expect("CSV_IMPORT", [&](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "CSV-Import");
-    auto* security = Control<QComboBox>(d, 101);
+    auto* security = DialogDriver::Control<QComboBox>(d, 101);
     EXPECT_EQ(d.focusWidget(), security);  // the dialog opens with the focus on the security
     QTest::keyClick(security, Qt::Key_Down);
     EXPECT_EQ(security->currentText(), "Beta");
     DialogDriver::SetText(d, 102, BankFile());
 
     // What the reader found, in the choices and in the preview.
-    EXPECT_EQ(Control<QComboBox>(d, 104)->currentText(), "Semikolon (;)");
-    EXPECT_EQ(Control<QComboBox>(d, 105)->currentText(), "Komma (12,50)");
-    EXPECT_EQ(Control<QComboBox>(d, 106)->currentText(), "TT.MM.JJJJ");
-    EXPECT_TRUE(Control<QCheckBox>(d, 109)->isChecked());
-    EXPECT_EQ(Control<QComboBox>(d, 107)->currentText(), "1: Datum");
-    auto* price = Control<QComboBox>(d, 108);
+    EXPECT_EQ(DialogDriver::Control<QComboBox>(d, 104)->currentText(), "Semikolon (;)");
+    EXPECT_EQ(DialogDriver::Control<QComboBox>(d, 105)->currentText(), "Komma (12,50)");
+    EXPECT_EQ(DialogDriver::Control<QComboBox>(d, 106)->currentText(), "TT.MM.JJJJ");
+    EXPECT_TRUE(DialogDriver::Control<QCheckBox>(d, 109)->isChecked());
+    EXPECT_EQ(DialogDriver::Control<QComboBox>(d, 107)->currentText(), "1: Datum");
+    auto* price = DialogDriver::Control<QComboBox>(d, 108);
     EXPECT_EQ(price->currentText(), "5: Schlusskurs");
-    auto* preview = Control<QTableWidget>(d, 111);
+    auto* preview = DialogDriver::Control<QTableWidget>(d, 111);
     EXPECT_EQ(Heads(preview), (QStringList{"Zeile", "1: Datum [Datum]", "2: Eröffnung", "3: Hoch", "4: Tief",
                                            "5: Schlusskurs [Kurs]", "6: Volumen"}));
     ASSERT_EQ(preview->rowCount(), 7);
     EXPECT_EQ(preview->item(0, 2)->text(), "Müller Brot AG");
     EXPECT_EQ(preview->item(2, 5)->text(), "1.234,50");
-    EXPECT_EQ(Control<QLabel>(d, 112)->text(),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 112)->text(),
               "3 Kurse lesbar vom 02.01.2024 bis 05.01.2024; 2 Zeilen abgewiesen.");
 
     // The user takes the day's high instead of the close.
@@ -121,11 +110,12 @@ TEST_F(CsvImportTest, ImportFromABankExportWithAnotherPriceColumn) {
     DialogDriver::Press(d, 1);
   });
   driver.Expect("CSV_IMPORT_ERGEBNIS", [&](QDialog& d) {
-    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "3 Kurse für „Beta“ gespeichert, 2 Zeilen abgewiesen.");
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 102)),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 101)->text(),
+              "3 Kurse für „Beta“ gespeichert, 2 Zeilen abgewiesen.");
+    EXPECT_EQ(DialogDriver::ListTexts(d, 102),
               (QStringList{"Zeile      3  02.01.2024       1245.50", "Zeile      4  03.01.2024       1240.00",
                            "Zeile      6  05.01.2024       1230.00"}));
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 103)),
+    EXPECT_EQ(DialogDriver::ListTexts(d, 103),
               (QStringList{"Zeile      5  kein Kurs: \"-\"", "Zeile      7  zu wenige Spalten (1 statt 3)"}));
     DialogDriver::Press(d, 1);
   });
@@ -160,9 +150,9 @@ TEST_F(CsvImportTest, WrongInputBeepsAndAllOrNothingStoresNothing) {
     DialogDriver::SetText(d, 102, QString::fromStdString(home_.root().string()));
     DialogDriver::Press(d, 103);
     EXPECT_EQ(DialogDriver::Text(d, 102), BankFile());
-    EXPECT_EQ(Control<QComboBox>(d, 108)->currentText(), "5: Schlusskurs");
+    EXPECT_EQ(DialogDriver::Control<QComboBox>(d, 108)->currentText(), "5: Schlusskurs");
 
-    auto* all_or_nothing = Control<QCheckBox>(d, 110);
+    auto* all_or_nothing = DialogDriver::Control<QCheckBox>(d, 110);
     QTest::mouseClick(all_or_nothing, Qt::LeftButton, {},
                       QPoint(8, all_or_nothing->height() / 2));  // on the box
     ASSERT_TRUE(all_or_nothing->isChecked());
@@ -177,9 +167,10 @@ TEST_F(CsvImportTest, WrongInputBeepsAndAllOrNothingStoresNothing) {
     QTest::keyClick(name, Qt::Key_Return);
   });
   driver.Expect("CSV_IMPORT_ERGEBNIS", [&](QDialog& d) {
-    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "Nichts gespeichert: 2 Zeilen konnten nicht gelesen werden.");
-    EXPECT_EQ(Control<QListWidget>(d, 102)->count(), 0);
-    EXPECT_EQ(Control<QListWidget>(d, 103)->count(), 2);
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 101)->text(),
+              "Nichts gespeichert: 2 Zeilen konnten nicht gelesen werden.");
+    EXPECT_EQ(DialogDriver::Control<QListWidget>(d, 102)->count(), 0);
+    EXPECT_EQ(DialogDriver::Control<QListWidget>(d, 103)->count(), 2);
     DialogDriver::Press(d, 1);
   });
   ChooseCsvImport();
@@ -198,9 +189,9 @@ TEST_F(CsvImportTest, ReturnInTheFileNameReadsItAndImportWaitsForAReadFile) {
   driver.Expect("CSV_IMPORT", [&](QDialog& d) {
     QApplication::setActiveWindow(&d);
     QWidget* import = DialogDriver::Item(d, 1);
-    auto* security = Control<QComboBox>(d, 101);
-    auto* file = Control<QLineEdit>(d, 102);
-    auto* preview = Control<QTableWidget>(d, 111);
+    auto* security = DialogDriver::Control<QComboBox>(d, 101);
+    auto* file = DialogDriver::Control<QLineEdit>(d, 102);
+    auto* preview = DialogDriver::Control<QTableWidget>(d, 111);
     EXPECT_FALSE(import->isEnabled());
     QTest::keyClick(security, Qt::Key_Down);
     QTest::keyClick(security, Qt::Key_Return);  // nothing to import yet
@@ -219,7 +210,7 @@ TEST_F(CsvImportTest, ReturnInTheFileNameReadsItAndImportWaitsForAReadFile) {
     ASSERT_TRUE(d.isVisible());
     EXPECT_TRUE(import->isEnabled());
     EXPECT_EQ(preview->rowCount(), 7);
-    EXPECT_EQ(Control<QLabel>(d, 112)->text(),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 112)->text(),
               "3 Kurse lesbar vom 02.01.2024 bis 05.01.2024; 2 Zeilen abgewiesen.");
     EXPECT_EQ(home_.Read("daten/kurse/kurs1").size(), 2 * KursRecord::kSize);  // nothing stored yet
 
@@ -237,7 +228,8 @@ TEST_F(CsvImportTest, ReturnInTheFileNameReadsItAndImportWaitsForAReadFile) {
     QTest::keyClick(d.focusWidget(), Qt::Key_Return);
   });
   driver.Expect("CSV_IMPORT_ERGEBNIS", [&](QDialog& d) {
-    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "3 Kurse für „Beta“ gespeichert, 2 Zeilen abgewiesen.");
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 101)->text(),
+              "3 Kurse für „Beta“ gespeichert, 2 Zeilen abgewiesen.");
     QTest::keyClick(&d, Qt::Key_Return);
   });
   ChooseCsvImport();

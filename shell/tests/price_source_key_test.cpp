@@ -36,11 +36,6 @@ constexpr const char* kTypedEncoded = "Tippt%2F3e1f";
 constexpr const char* kReplaced = "ersetzt-88c4";
 constexpr const char* kRefused = "abgelehnt-06d7";
 
-template <class T>
-T* Control(QDialog& d, int id) {
-  return qobject_cast<T*>(DialogDriver::Item(d, id));
-}
-
 QStringList Texts(QListWidget* list) {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
@@ -68,16 +63,16 @@ class PriceSourceKeyTest : public ProgramTest {
   // The source dialog of Alpha, from the list of "Kurse aus dem I&nternet...".
   void EditAlpha(DialogDriver& driver, int button_after = 2) {
     driver.Expect("KURSQUELLEN", [button_after](QDialog& d) {
-      auto* list = Control<QTreeWidget>(d, 101);
+      auto* list = DialogDriver::Control<QTreeWidget>(d, 101);
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                         list->visualItemRect(list->topLevelItem(0)).center());
       DialogDriver::Press(d, 102);
       DialogDriver::Press(d, button_after);
     });
   }
-  static QString State(QDialog& d) { return Control<QLabel>(d, 110)->text(); }
+  static QString State(QDialog& d) { return DialogDriver::Control<QLabel>(d, 110)->text(); }
   static void TypeKey(QDialog& d, const char* value) {
-    auto* edit = Control<QLineEdit>(d, 108);
+    auto* edit = DialogDriver::Control<QLineEdit>(d, 108);
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, value);
   }
@@ -103,12 +98,12 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
     DialogDriver driver;
     EditAlpha(driver, 103);
     driver.Expect("KURSQUELLE", [&](QDialog& d) {
-      auto* edit = Control<QLineEdit>(d, 108);
+      auto* edit = DialogDriver::Control<QLineEdit>(d, 108);
       EXPECT_EQ(State(d), "Die Adresse nennt keinen Zugangsschlüssel.");
       EXPECT_FALSE(edit->isEnabled());
       DialogDriver::SetText(d, 101, url);
       EXPECT_EQ(State(d), "Für demo ist kein Wert im Schlüsselbund gespeichert.");
-      EXPECT_EQ(Control<QLabel>(d, 110)->accessibleName(),
+      EXPECT_EQ(DialogDriver::Control<QLabel>(d, 110)->accessibleName(),
                 "Schlüsselbund: Für demo ist kein Wert im Schlüsselbund gespeichert.");
       EXPECT_EQ(edit->accessibleName(), "Zugangsschlüssel:");
       ASSERT_TRUE(edit->isEnabled());
@@ -118,7 +113,7 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
       EXPECT_EQ(edit->displayText().indexOf(kTyped), -1);
       // The test tries the typed key and stores nothing.
       DialogDriver::Press(d, 106);
-      const QStringList tested = Texts(Control<QListWidget>(d, 107));
+      const QStringList tested = DialogDriver::ListTexts(d, 107);
       ASSERT_GE(tested.size(), 2) << tested.join('|').toStdString();
       EXPECT_EQ(tested[0], "Adresse: " + QString::fromStdString(server_.Url("/alpha?k=***")));
       EXPECT_EQ(keys_seen_, std::vector<std::string>{kTypedEncoded});
@@ -127,7 +122,7 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
       DialogDriver::Press(d, 1);
     });
     driver.Expect("KURSE_ERGEBNIS", [&](QDialog& d) {
-      EXPECT_EQ(Texts(Control<QListWidget>(d, 102)), QStringList{"Alpha: 1 neuer Kurs"});
+      EXPECT_EQ(DialogDriver::ListTexts(d, 102), QStringList{"Alpha: 1 neuer Kurs"});
       Saw(d);
       DialogDriver::Press(d, 1);
     });
@@ -144,7 +139,7 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
     EditAlpha(driver);
     driver.Expect("KURSQUELLE", [&](QDialog& d) {
       EXPECT_EQ(State(d), "Für demo ist ein Wert im Schlüsselbund gespeichert.");
-      EXPECT_EQ(Control<QLineEdit>(d, 108)->text(), "");
+      EXPECT_EQ(DialogDriver::Control<QLineEdit>(d, 108)->text(), "");
       TypeKey(d, kReplaced);
       Saw(d);
       DialogDriver::Press(d, 1);
@@ -185,7 +180,7 @@ TEST_F(PriceSourceKeyTest, AKeyTypedTestedStoredUsedReplacedAndRemoved) {
       EXPECT_EQ(beeps.count(), 1);
       EXPECT_EQ(State(d),
                 "Der Schlüsselbund hat den Wert von demo nicht angenommen; nichts wurde gespeichert.");
-      auto* edit = Control<QLineEdit>(d, 108);
+      auto* edit = DialogDriver::Control<QLineEdit>(d, 108);
       EXPECT_EQ(d.focusWidget(), edit);
       EXPECT_EQ(edit->selectionLength(), static_cast<int>(std::strlen(kRefused)));
       Saw(d);

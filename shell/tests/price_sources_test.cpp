@@ -28,19 +28,16 @@ using testing::DialogDriver;
 using testing::HttpRequest;
 using testing::HttpResponse;
 
-template <class T>
-T* Control(QDialog& d, int id) {
-  return qobject_cast<T*>(DialogDriver::Item(d, id));
-}
-
-QStringList Texts(QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
-}
-
 QString Iso(const Datum& d) { return QString::asprintf("%04d-%02d-%02d", d.Jahr, d.Monat, d.Tag); }
 QString German(const Datum& d) { return QString::fromStdString(FormatDatum(d)); }
+
+// A click on the list's row and "&Quelle bearbeiten...": the source dialog of that security.
+void EditSourceOfRow(QDialog& d, int row) {
+  auto* list = DialogDriver::Control<QTreeWidget>(d, 101);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(row)).center());
+  DialogDriver::Press(d, 102);
+}
 
 class PriceSourcesTest : public ProgramTest {
  protected:
@@ -76,7 +73,7 @@ TEST_F(PriceSourcesTest, ASourceTypedTestedAndUsedForAnUpdateOfAll) {
   DialogDriver driver;
   driver.Expect("KURSQUELLEN", [&](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), "Kurse aus dem Internet");
-    auto* list = Control<QTreeWidget>(d, 101);
+    auto* list = DialogDriver::Control<QTreeWidget>(d, 101);
     EXPECT_EQ(d.focusWidget(), list);
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "Alpha");
@@ -100,7 +97,7 @@ TEST_F(PriceSourcesTest, ASourceTypedTestedAndUsedForAnUpdateOfAll) {
     DialogDriver::SetText(d, 104, "Date");
     DialogDriver::SetText(d, 105, "Close");
     DialogDriver::Press(d, 106);
-    const QStringList shown = Texts(Control<QListWidget>(d, 107));
+    const QStringList shown = DialogDriver::ListTexts(d, 107);
     ASSERT_EQ(shown.size(), 4) << shown.join('|').toStdString();
     EXPECT_EQ(shown[1], QString("2 Kurse vom %1 bis %2, 2 neu, 0 übersprungen")
                             .arg(German(NextDay(older_)))
@@ -111,8 +108,9 @@ TEST_F(PriceSourcesTest, ASourceTypedTestedAndUsedForAnUpdateOfAll) {
     DialogDriver::Press(d, 1);
   });
   driver.Expect("KURSE_ERGEBNIS", [&](QDialog& d) {
-    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "2 Papiere, 2 neue Kurse gespeichert, 1 Fehler.");
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 102)),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 101)->text(),
+              "2 Papiere, 2 neue Kurse gespeichert, 1 Fehler.");
+    EXPECT_EQ(DialogDriver::ListTexts(d, 102),
               (QStringList{"Alpha: 2 neue Kurse", "Beta: Fehler: HTTP-Status 404"}));
     DialogDriver::Press(d, 1);
   });
@@ -136,10 +134,7 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
   driver.Expect("KURSQUELLEN", [&](QDialog& d) {
     DialogDriver::Press(d, 102);  // nothing chosen yet
     EXPECT_EQ(beeps.count(), 1);
-    auto* list = Control<QTreeWidget>(d, 101);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(1)).center());
-    DialogDriver::Press(d, 102);
+    EditSourceOfRow(d, 1);
     DialogDriver::Press(d, 2);
   });
   driver.Expect("KURSQUELLE", [&](QDialog& d) {
@@ -147,14 +142,14 @@ TEST_F(PriceSourcesTest, WrongInputBeepsAndPutsTheFocusOnTheField) {
     DialogDriver::SetText(d, 101, "ftp://kurse.example.com/x");
     DialogDriver::Press(d, 1);
     EXPECT_EQ(beeps.count(), 2);
-    auto* url = Control<QLineEdit>(d, 101);
+    auto* url = DialogDriver::Control<QLineEdit>(d, 101);
     EXPECT_EQ(d.focusWidget(), url);
     EXPECT_EQ(url->selectedText(), "ftp://kurse.example.com/x");
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 107)),
+    EXPECT_EQ(DialogDriver::ListTexts(d, 107),
               QStringList{"Die Adresse muss mit http:// oder https:// beginnen."});
     DialogDriver::SetText(d, 101, "https://kurse.example.com/x");
-    Control<QComboBox>(d, 102)->setFocus();
-    QTest::keyClick(Control<QComboBox>(d, 102), Qt::Key_Down);  // JSON needs both paths
+    DialogDriver::Control<QComboBox>(d, 102)->setFocus();
+    QTest::keyClick(DialogDriver::Control<QComboBox>(d, 102), Qt::Key_Down);  // JSON needs both paths
     DialogDriver::SetText(d, 104, "$[*].d");
     DialogDriver::Press(d, 1);
     EXPECT_EQ(beeps.count(), 3);
@@ -173,21 +168,18 @@ TEST_F(PriceSourcesTest, WithoutAKeyringTheSourceDialogSaysSoAndTheEnvironmentGi
   const QString url = QString::fromStdString(server_.Url("/beta?k={KEY:demo}"));
   DialogDriver driver;
   driver.Expect("KURSQUELLEN", [&](QDialog& d) {
-    auto* list = Control<QTreeWidget>(d, 101);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->topLevelItem(1)).center());
-    DialogDriver::Press(d, 102);
+    EditSourceOfRow(d, 1);
     DialogDriver::Press(d, 2);
   });
   driver.Expect("KURSQUELLE", [&](QDialog& d) {
     DialogDriver::SetText(d, 101, url);
-    EXPECT_EQ(Control<QLabel>(d, 110)->text(),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 110)->text(),
               "Kein Schlüsselbund erreichbar: der Wert von demo kann nicht gespeichert werden; er wird aus "
               "TRESOLIN_KEY_DEMO gelesen.");
     EXPECT_FALSE(DialogDriver::Item(d, 108)->isEnabled());
     EXPECT_FALSE(DialogDriver::Item(d, 109)->isEnabled());
     DialogDriver::Press(d, 106);
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 107)),
+    EXPECT_EQ(DialogDriver::ListTexts(d, 107),
               (QStringList{"Adresse: " + QString::fromStdString(server_.Url("/beta?k=***")),
                            "Fehler: HTTP-Status 404"}));
     DialogDriver::Press(d, 1);
@@ -209,15 +201,17 @@ TEST_F(PriceSourcesTest, CancelInTheProgressWindowEndsTheRunAndChangesNoPriceFil
   DialogDriver driver;
   driver.Expect("KURSQUELLEN", DialogDriver::PressButton(103));
   driver.Expect("KURSE_ERGEBNIS", [&](QDialog& d) {
-    EXPECT_EQ(Control<QLabel>(d, 101)->text(), "2 Papiere, 0 neue Kurse gespeichert, 2 Fehler.");
-    EXPECT_EQ(Texts(Control<QListWidget>(d, 102)),
+    EXPECT_EQ(DialogDriver::Control<QLabel>(d, 101)->text(),
+              "2 Papiere, 0 neue Kurse gespeichert, 2 Fehler.");
+    EXPECT_EQ(DialogDriver::ListTexts(d, 102),
               (QStringList{"Alpha: Fehler: abgebrochen", "Beta: Fehler: HTTP-Status 404"}));
     DialogDriver::Press(d, 1);
   });
   ChooseMenuItem();
   ASSERT_TRUE(testing::WaitUntil([&] {
-    return Progress() != nullptr && Control<QLabel>(*Progress(), 102)->text() == "Lädt: Alpha" &&
-           Control<QLabel>(*Progress(), 101)->text() == "1 von 2 Papieren fertig";
+    return Progress() != nullptr &&
+           DialogDriver::Control<QLabel>(*Progress(), 102)->text() == "Lädt: Alpha" &&
+           DialogDriver::Control<QLabel>(*Progress(), 101)->text() == "1 von 2 Papieren fertig";
   }));
   QTest::mouseClick(DialogDriver::Item(*Progress(), 2), Qt::LeftButton);
   ASSERT_TRUE(testing::WaitUntil([&] { return driver.Pending() == 0; }, 5000));
